@@ -1,0 +1,5 @@
+# Cross build for 32-bit Windows with MinGW-w64; built only, since 32-bit programs cannot run here.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(TOOL_PREFIX i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

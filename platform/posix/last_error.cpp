@@ -1,0 +1,10 @@
+// Stand-in for the thread's last system error code.
+#include "win32.h"
+
+namespace {
+thread_local DWORD lastError = ERROR_SUCCESS;
+}
+
+DWORD GetLastError() { return lastError; }
+
+void SetLastError(DWORD code) { lastError = code; }

@@ -1,0 +1,46 @@
+// Test-only control of the stand-in: make a chosen call fail, count calls, see the security
+// attributes a call received. Only code linked into the process can reach it; nothing outside
+// the program (environment, files, arguments) switches it on.
+#pragma once
+
+#include "win32.h"
+
+namespace standin {
+
+enum class Call {
+    OpenFileMappingA,
+    CreateFileA,
+    CreateFileMappingA,
+    MapViewOfFile,
+    GetFileSize,
+    UnmapViewOfFile,
+    CloseHandle,
+    FormatMessageA,
+    LocalAlloc,
+    GetDateFormatA,
+    GetTimeFormatA,
+    Count
+};
+
+// From the nth call on (counting from 1 after the last reset), `call` fails with `code`;
+// with `once`, only the nth call fails.
+void failCall(Call call, DWORD code, unsigned nth = 1, bool once = false);
+
+// Clears every failure rule, count and recorded argument.
+void resetSeam();
+
+unsigned callCount(Call call);
+
+// What the last CreateFileA or CreateFileMappingA call received as security attributes.
+struct SeenSecurityAttributes {
+    bool given = false;
+    SECURITY_ATTRIBUTES value{};
+};
+SeenSecurityAttributes lastSecurityAttributes(Call call);
+
+// Called by the stand-in at the start of `call`: counts it and, when a rule says so, sets the
+// last error and returns true so that the call fails at once.
+bool injectedFailure(Call call);
+void recordSecurityAttributes(Call call, const SECURITY_ATTRIBUTES* attributes);
+
+} // namespace standin

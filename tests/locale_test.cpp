@@ -1,0 +1,201 @@
+// The locale date and time calls, as the report uses them: the same cases against our stand-in
+// and, under wine, against the real calls.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr DWORD sentinel = 0xDEADBEEF;
+
+struct Formatted {
+    int result;
+    DWORD lastError;
+    std::string text; // the buffer after the call
+};
+
+using FormatCall = int (*)(LCID, DWORD, const SYSTEMTIME*, LPCSTR, LPSTR, int);
+
+Formatted format(FormatCall call, DWORD flags, const SYSTEMTIME& time, int size = 80) {
+    char buffer[80];
+    std::memset(buffer, '#', sizeof buffer);
+    buffer[sizeof buffer - 1] = '\0';
+    SetLastError(sentinel);
+    const int result = call(LOCALE_USER_DEFAULT, flags, &time, nullptr, buffer, size);
+    return Formatted{result, GetLastError(), buffer};
+}
+
+Formatted longDate(const SYSTEMTIME& time, int size = 80) {
+    return format(GetDateFormatA, DATE_LONGDATE, time, size);
+}
+Formatted timeOfDay(const SYSTEMTIME& time, int size = 80) {
+    return format(GetTimeFormatA, 0, time, size);
+}
+
+const std::string untouched(79, '#');
+
+class EnglishLocale : public ::testing::Test {
+    ScopedLocale locale{"C"};
+};
+
+struct TextCase {
+    SYSTEMTIME time;
+    const char* date;
+    const char* timeOfDay;
+};
+
+TEST_F(EnglishLocale, WritesUsEnglishLongDateAndTime) {
+    const TextCase cases[] = {
+        {stamp(2026, 12, 15, 13, 44, 15), "Tuesday, December 15, 2026", "1:44:15 PM"},
+        {stamp(2026, 1, 1, 0, 0, 0), "Thursday, January 1, 2026", "12:00:00 AM"},
+        {stamp(2024, 2, 29, 12, 0, 59), "Thursday, February 29, 2024", "12:00:59 PM"},
+        {stamp(1601, 1, 1, 23, 59, 59, 999), "Monday, January 1, 1601", "11:59:59 PM"},
+        {stamp(9999, 12, 31, 9, 5, 7), "Friday, December 31, 9999", "9:05:07 AM"},
+        // The stored day of the week is ignored; the date decides it.
+        {stamp(2026, 12, 15, 1, 1, 1, 0, 6), "Tuesday, December 15, 2026", "1:01:01 AM"},
+    };
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        const TextCase& c = cases[row];
+        const Formatted date = longDate(c.time);
+        EXPECT_EQ(date.text, c.date) << "row " << row;
+        EXPECT_EQ(date.result, static_cast<int>(std::strlen(c.date)) + 1) << "row " << row;
+        EXPECT_EQ(date.lastError, sentinel) << "row " << row;
+        const Formatted time = timeOfDay(c.time);
+        EXPECT_EQ(time.text, c.timeOfDay) << "row " << row;
+        EXPECT_EQ(time.result, static_cast<int>(std::strlen(c.timeOfDay)) + 1) << "row " << row;
+        EXPECT_EQ(time.lastError, sentinel) << "row " << row;
+    }
+}
+
+TEST_F(EnglishLocale, RejectsDatesOutOfRangeAndLeavesTheBuffer) {
+    const SYSTEMTIME badDates[] = {
+        stamp(2026, 13, 15), stamp(2026, 0, 15),    stamp(2026, 2, 30), stamp(2026, 4, 31),
+        stamp(0, 1, 1),      stamp(1600, 12, 31), stamp(2026, 12, 32),
+#ifndef _WIN32
+        // Windows and the stand-in reject 29 February of a common year; wine accepts it.
+        stamp(2025, 2, 29),
+#endif
+    };
+    for (std::size_t row = 0; row < std::size(badDates); ++row) {
+        const Formatted date = longDate(badDates[row]);
+        EXPECT_EQ(date.result, 0) << "row " << row;
+        EXPECT_EQ(date.lastError, ERROR_INVALID_PARAMETER) << "row " << row;
+        EXPECT_EQ(date.text, untouched) << "row " << row;
+        // The time of day does not depend on the date.
+        EXPECT_NE(timeOfDay(badDates[row]).result, 0) << "row " << row;
+    }
+}
+
+TEST_F(EnglishLocale, RejectsTimesOutOfRangeAndLeavesTheBuffer) {
+    const SYSTEMTIME badTimes[] = {
+        stamp(2026, 1, 1, 24, 0, 0),    stamp(2026, 1, 1, 23, 60, 0),
+        stamp(2026, 1, 1, 23, 0, 60),   stamp(2026, 1, 1, 23, 0, 0, 1000),
+        stamp(2026, 1, 1, 25, 61, 61),
+    };
+    for (std::size_t row = 0; row < std::size(badTimes); ++row) {
+        const Formatted time = timeOfDay(badTimes[row]);
+        EXPECT_EQ(time.result, 0) << "row " << row;
+        EXPECT_EQ(time.lastError, ERROR_INVALID_PARAMETER) << "row " << row;
+        EXPECT_EQ(time.text, untouched) << "row " << row;
+        EXPECT_NE(longDate(badTimes[row]).result, 0) << "row " << row;
+    }
+}
+
+TEST_F(EnglishLocale, ReportsInsufficientBuffer) {
+    const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
+    // "Tuesday, December 15, 2026" needs 27 bytes with its NUL.
+    const Formatted tooSmall = longDate(time, 26);
+    EXPECT_EQ(tooSmall.result, 0);
+    EXPECT_EQ(tooSmall.lastError, ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(longDate(time, 27).text, "Tuesday, December 15, 2026");
+
+    const Formatted timeTooSmall = timeOfDay(time, 10);
+    EXPECT_EQ(timeTooSmall.result, 0);
+    EXPECT_EQ(timeTooSmall.lastError, ERROR_INSUFFICIENT_BUFFER);
+#ifndef _WIN32
+    // Wine fills the buffer with a cut-off, unterminated text; the stand-in writes nothing.
+    EXPECT_EQ(tooSmall.text, untouched);
+    EXPECT_EQ(timeTooSmall.text, untouched);
+#endif
+}
+
+TEST_F(EnglishLocale, SizeZeroAsksForTheLength) {
+    const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
+    SetLastError(sentinel);
+    EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &time, nullptr, nullptr, 0), 27);
+    EXPECT_EQ(GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, nullptr, 0), 11);
+    EXPECT_EQ(GetLastError(), sentinel);
+}
+
+#ifndef _WIN32
+// The stand-in takes the user's locale from the environment, as POSIX programs do.
+
+struct LocaleCase {
+    const char* environment;
+    const char* date;
+    const char* timeOfDay;
+};
+
+TEST(UserLocale, FollowsTheEnvironmentInTheLocalesOrderAndWords) {
+    const SYSTEMTIME time = stamp(2026, 3, 5, 13, 4, 15);
+    const LocaleCase cases[] = {
+        {"C", "Thursday, March 5, 2026", "1:04:15 PM"},
+        {"POSIX", "Thursday, March 5, 2026", "1:04:15 PM"},
+        {"C.UTF-8", "Thursday, March 5, 2026", "1:04:15 PM"},
+        {"en_US.UTF-8", "Thursday, March 5, 2026", "1:04:15 PM"},
+        {"de_DE.UTF-8", "Donnerstag, 5. M\xC3\xA4rz 2026", "13:04:15"},
+        {"de_DE.ISO-8859-1", "Donnerstag, 5. M\xE4rz 2026", "13:04:15"},
+        {"de_DE.UTF-8@euro", "Donnerstag, 5. M\xC3\xA4rz 2026", "13:04:15"},
+        {"fr_FR.UTF-8", "jeudi 5 mars 2026", "13:04:15"},
+        {"en_GB.UTF-8", "Thursday, 5 March 2026", "13:04:15"},
+        // A set that cannot show a character gets '?', never a control character.
+        {"de_DE.US-ASCII", "Donnerstag, 5. M?rz 2026", "13:04:15"},
+    };
+    for (const LocaleCase& c : cases) {
+        const ScopedLocale locale(c.environment);
+        EXPECT_EQ(longDate(time).text, c.date) << c.environment;
+        EXPECT_EQ(timeOfDay(time).text, c.timeOfDay) << c.environment;
+    }
+}
+
+TEST(UserLocale, LcAllOverridesLcTimeWhichOverridesLang) {
+    const SYSTEMTIME time = stamp(2026, 3, 5, 13, 4, 15);
+    const char* saved[3];
+    const char* names[3] = {"LC_ALL", "LC_TIME", "LANG"};
+    std::string values[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = std::getenv(names[i]);
+        values[i] = saved[i] != nullptr ? saved[i] : "";
+    }
+    unsetenv("LC_ALL");
+    setenv("LC_TIME", "de_DE.UTF-8", 1);
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    EXPECT_EQ(timeOfDay(time).text, "13:04:15");
+    EXPECT_EQ(longDate(time).text, "Donnerstag, 5. M\xC3\xA4rz 2026");
+    unsetenv("LC_TIME");
+    EXPECT_EQ(longDate(time).text, "jeudi 5 mars 2026");
+    setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(longDate(time).text, "Thursday, March 5, 2026");
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i] != nullptr) {
+            setenv(names[i], values[i].c_str(), 1);
+        } else {
+            unsetenv(names[i]);
+        }
+    }
+}
+
+// ICU separates AM/PM with a narrow no-break space, which an ASCII console cannot show and which
+// Windows does not write; the stand-in gives a plain space in every character set.
+TEST(UserLocale, SeparatesAmPmWithAPlainSpace) {
+    const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
+    for (const char* environment : {"C", "C.UTF-8", "en_US.UTF-8", "en_US.ISO-8859-1"}) {
+        const ScopedLocale locale(environment);
+        EXPECT_EQ(timeOfDay(time).text, "1:44:15 PM") << environment;
+    }
+}
+#endif
+
+} // namespace

@@ -1,0 +1,257 @@
+// The report's exact text for a table of records, its structure, and its fallbacks.
+#include "StatisticsReport.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#ifndef _WIN32
+#include "posix/test_seam.h"
+#endif
+
+namespace {
+
+std::string reportOf(RecordImage& image) {
+    std::ostringstream out;
+    writeStatisticsReport(out, image.as<VXStatistics>());
+    return out.str();
+}
+
+std::string durationOf(std::uint64_t milliseconds) {
+    std::ostringstream out;
+    writeDuration(out, milliseconds);
+    return out.str();
+}
+
+// The worked example: four set timestamps, two unset, and TX times and counters to split.
+RecordImage workedExample() {
+    RecordImage image;
+    image.putStamp(0, stamp(2026, 12, 15, 13, 44, 15));
+    image.putStamp(16, stamp(2026, 12, 15, 14, 2, 9, 250));
+    image.putStamp(32, stamp(2026, 11, 30, 8, 0, 0));
+    image.putStamp(48, stamp(2026, 12, 1, 10, 3, 4));
+    image.putUint32(96, 93784005);
+    image.putUint32(100, 0);
+    image.putUint32(104, 7260);
+    image.putUint32(108, 42);
+    image.putUint32(112, 3);
+    image.putUint32(116, 0);
+    return image;
+}
+
+const char emptyReport[] = "Current statistics from Vexmoor logfile:\n"
+                           "\n"
+                           "Last opened time:\t\tN/A\n"
+                           "Last closed time:\t\tN/A\n"
+                           "\n"
+                           "Longest session's open time:\tN/A\n"
+                           "Longest session's close time:\tN/A\n"
+                           "\n"
+                           "Shortest session's open time:\tN/A\n"
+                           "Shortest session's close time:\tN/A\n"
+                           "\n"
+                           "Longest session TX time:\t0\n"
+                           "Shortest session TX time:\t0\n"
+                           "\n"
+                           "Total TX time:\t\t0\n"
+                           "\n"
+                           "QSO count:\t\t0\n"
+                           "Gummitumme count:\t0\n"
+                           "Long speaker timeouts:\t0";
+
+const char workedExampleReport[] =
+    "Current statistics from Vexmoor logfile:\n"
+    "\n"
+    "Last opened time:\t\tTuesday, December 15, 2026  1:44:15 PM\n"
+    "Last closed time:\t\tTuesday, December 15, 2026  2:02:09 PM\n"
+    "\n"
+    "Longest session's open time:\tMonday, November 30, 2026  8:00:00 AM\n"
+    "Longest session's close time:\tTuesday, December 1, 2026  10:03:04 AM\n"
+    "\n"
+    "Shortest session's open time:\tN/A\n"
+    "Shortest session's close time:\tN/A\n"
+    "\n"
+    "Longest session TX time:\t1 day 2 hours 3 minutes 4 seconds 5 ms\n"
+    "Shortest session TX time:\t0\n"
+    "\n"
+    "Total TX time:\t\t2 hours 1 minute \n"
+    "\n"
+    "QSO count:\t\t42\n"
+    "Gummitumme count:\t3\n"
+    "Long speaker timeouts:\t0";
+
+// Every byte 0xFF: the largest counts and TX times, and six timestamps that are set (wDay is not
+// 0) but that no locale can render, so their stored numbers are shown.
+const char allOnesReport[] =
+    "Current statistics from Vexmoor logfile:\n"
+    "\n"
+    "Last opened time:\t\t65535-65535-65535  65535:65535:65535\n"
+    "Last closed time:\t\t65535-65535-65535  65535:65535:65535\n"
+    "\n"
+    "Longest session's open time:\t65535-65535-65535  65535:65535:65535\n"
+    "Longest session's close time:\t65535-65535-65535  65535:65535:65535\n"
+    "\n"
+    "Shortest session's open time:\t65535-65535-65535  65535:65535:65535\n"
+    "Shortest session's close time:\t65535-65535-65535  65535:65535:65535\n"
+    "\n"
+    "Longest session TX time:\t49 days 17 hours 2 minutes 47 seconds 295 ms\n"
+    "Shortest session TX time:\t49 days 17 hours 2 minutes 47 seconds 295 ms\n"
+    "\n"
+    "Total TX time:\t\t49710 days 6 hours 28 minutes 15 seconds \n"
+    "\n"
+    "QSO count:\t\t4294967295\n"
+    "Gummitumme count:\t4294967295\n"
+    "Long speaker timeouts:\t4294967295";
+
+// The report is the text plus its terminating NUL.
+std::string withNul(const char* text) { return std::string(text) + '\0'; }
+
+class Report : public ::testing::Test {
+    ScopedLocale locale{"C"};
+};
+
+TEST_F(Report, ShowsExactTextForATableOfRecords) {
+    RecordImage allOnes;
+    std::fill(std::begin(allOnes.bytes), std::end(allOnes.bytes), 0xFF);
+    struct Case {
+        const char* name;
+        RecordImage image;
+        const char* expected;
+    } cases[] = {
+        {"empty record", RecordImage{}, emptyReport},
+        {"worked example", workedExample(), workedExampleReport},
+        {"all bytes 0xFF", allOnes, allOnesReport},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(visible(reportOf(c.image)), visible(withNul(c.expected))) << c.name;
+    }
+}
+
+TEST_F(Report, HasNineteenLinesEndingInOneNul) {
+    RecordImage allOnes;
+    std::fill(std::begin(allOnes.bytes), std::end(allOnes.bytes), 0xFF);
+    RecordImage images[] = {RecordImage{}, workedExample(), allOnes};
+    for (std::size_t row = 0; row < std::size(images); ++row) {
+        const std::string text = reportOf(images[row]);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 18) << "row " << row;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 0) << "row " << row;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\0'), 1) << "row " << row;
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\0') << "row " << row;
+        EXPECT_NE(text[text.size() - 2], '\n') << "row " << row;
+    }
+}
+
+TEST_F(Report, WritesIntoTheProcessWideStream) {
+    RecordImage image = workedExample();
+    writeStatisticsReport(reportStream, image.as<VXStatistics>());
+    const std::string text(reportStream.str());
+    reportStream.freeze(false);
+    EXPECT_EQ(visible(text), visible(workedExampleReport));
+}
+
+TEST(Duration, SplitsIntoDaysHoursMinutesSecondsAndMilliseconds) {
+    const struct {
+        std::uint64_t milliseconds;
+        const char* written;
+    } cases[] = {
+        {0, "0"},
+        {1, "1 ms"},
+        {999, "999 ms"},
+        {1000, "1 second "},
+        {1500, "1 second 500 ms"},
+        {2000, "2 seconds "},
+        {60000, "1 minute "},
+        {61001, "1 minute 1 second 1 ms"},
+        {120000, "2 minutes "},
+        {3600000, "1 hour "},
+        {7200000, "2 hours "},
+        {86400000, "1 day "},
+        {172800000, "2 days "},
+        {90061001, "1 day 1 hour 1 minute 1 second 1 ms"},
+        {86400001, "1 day 1 ms"},
+        {4294967295ULL, "49 days 17 hours 2 minutes 47 seconds 295 ms"},
+        {4294968000ULL, "49 days 17 hours 2 minutes 48 seconds "},
+        {4294967295000ULL, "49710 days 6 hours 28 minutes 15 seconds "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(durationOf(c.milliseconds), c.written) << c.milliseconds << " ms";
+    }
+}
+
+TEST(Timestamp, IsUnsetExactlyWhenItsDayIsZero) {
+    ScopedLocale locale("C");
+    const struct {
+        SYSTEMTIME time;
+        const char* written;
+    } cases[] = {
+        {stamp(0, 0, 0), "N/A"},
+        {stamp(2026, 12, 0, 13, 44, 15, 999, 2), "N/A"},
+        {stamp(65535, 65535, 0, 65535, 65535, 65535, 65535, 65535), "N/A"},
+        // Set even though year or month is 0; the stored numbers stand in for the locale text.
+        {stamp(0, 12, 15, 13, 44, 15), "0000-12-15  1:44:15 PM"},
+        {stamp(2026, 0, 15, 13, 44, 15), "2026-00-15  1:44:15 PM"},
+        {stamp(2026, 12, 15, 13, 44, 15), "Tuesday, December 15, 2026  1:44:15 PM"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        writeTimestamp(out, c.time);
+        EXPECT_EQ(out.str(), c.written) << c.written;
+    }
+}
+
+TEST(Timestamp, ShowsStoredNumbersWhenTheLocaleCannot) {
+    ScopedLocale locale("C");
+    const struct {
+        SYSTEMTIME time;
+        const char* written;
+    } cases[] = {
+        {stamp(2026, 13, 15, 13, 44, 15), "2026-13-15  1:44:15 PM"},
+        {stamp(2026, 2, 30, 0, 0, 1), "2026-02-30  12:00:01 AM"},
+        {stamp(2026, 12, 15, 25, 61, 61), "Tuesday, December 15, 2026  25:61:61"},
+        {stamp(2026, 12, 15, 23, 59, 59, 1000), "Tuesday, December 15, 2026  23:59:59"},
+        {stamp(1600, 13, 32, 24, 0, 0), "1600-13-32  24:00:00"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        writeTimestamp(out, c.time);
+        EXPECT_EQ(out.str(), c.written) << c.written;
+    }
+}
+
+#ifndef _WIN32
+// A text longer than the buffer fails like an out-of-range value; the stand-in is made to fail
+// the way Windows does for an over-long text.
+TEST(Timestamp, ShowsStoredNumbersWhenTheTextDoesNotFit) {
+    ScopedLocale locale("C");
+    standin::resetSeam();
+    standin::failCall(standin::Call::GetDateFormatA, ERROR_INSUFFICIENT_BUFFER);
+    std::ostringstream out;
+    writeTimestamp(out, stamp(2026, 12, 15, 13, 44, 15));
+    EXPECT_EQ(out.str(), "2026-12-15  1:44:15 PM");
+    standin::resetSeam();
+    standin::failCall(standin::Call::GetTimeFormatA, ERROR_INSUFFICIENT_BUFFER);
+    out.str("");
+    writeTimestamp(out, stamp(2026, 12, 15, 13, 44, 15));
+    EXPECT_EQ(out.str(), "Tuesday, December 15, 2026  13:44:15");
+    EXPECT_EQ(standin::callCount(standin::Call::GetTimeFormatA), 1u);
+    standin::resetSeam();
+}
+
+TEST(ReportLocale, FollowsTheUsersLocale) {
+    ScopedLocale locale("de_DE.UTF-8");
+    RecordImage image = workedExample();
+    const std::string text = reportOf(image);
+    EXPECT_NE(text.find("Last opened time:\t\tDienstag, 15. Dezember 2026  13:44:15\n"),
+              std::string::npos)
+        << visible(text);
+    EXPECT_NE(text.find("Longest session's close time:\tDienstag, 1. Dezember 2026  10:03:04\n"),
+              std::string::npos)
+        << visible(text);
+}
+#endif
+
+} // namespace

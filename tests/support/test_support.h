@@ -1,0 +1,79 @@
+// Small helpers shared by the tests: record images, locale choice and byte-exact comparison.
+#pragma once
+
+#include "win32.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+constexpr SYSTEMTIME stamp(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0,
+                           WORD second = 0, WORD milliseconds = 0, WORD dayOfWeek = 0) {
+    return SYSTEMTIME{year, month, dayOfWeek, day, hour, minute, second, milliseconds};
+}
+
+// Sets LC_ALL for the stand-in's locale calls while it lives. On Windows the user's locale is
+// the prefix's, English (United States), and this does nothing.
+class ScopedLocale {
+public:
+    explicit ScopedLocale([[maybe_unused]] const char* name) {
+#ifndef _WIN32
+        const char* old = std::getenv("LC_ALL");
+        hadOld = old != nullptr;
+        oldValue = hadOld ? old : "";
+        setenv("LC_ALL", name, 1);
+#endif
+    }
+    ~ScopedLocale() {
+#ifndef _WIN32
+        if (hadOld) {
+            setenv("LC_ALL", oldValue.c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+#endif
+    }
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    bool hadOld = false;
+    std::string oldValue;
+};
+
+// Shows control characters so that a failing comparison of texts is readable.
+inline std::string visible(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        switch (c) {
+        case '\n': shown += "\\n"; break;
+        case '\r': shown += "\\r"; break;
+        case '\t': shown += "\\t"; break;
+        case '\0': shown += "\\0"; break;
+        default: shown += c;
+        }
+    }
+    return shown;
+}
+
+// A record's 120-byte image, as the mapping or the file holds it.
+struct RecordImage {
+    alignas(8) unsigned char bytes[120] = {};
+
+    template <typename Record> Record& as() { return *reinterpret_cast<Record*>(bytes); }
+
+    void putUint32(std::size_t offset, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[offset + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+        }
+    }
+    void putStamp(std::size_t offset, const SYSTEMTIME& time) {
+        const WORD fields[8] = {time.wYear,   time.wMonth,  time.wDayOfWeek, time.wDay,
+                                time.wHour,   time.wMinute, time.wSecond,    time.wMilliseconds};
+        for (std::size_t i = 0; i < 8; ++i) {
+            bytes[offset + 2 * i] = static_cast<unsigned char>(fields[i] & 0xFF);
+            bytes[offset + 2 * i + 1] = static_cast<unsigned char>(fields[i] >> 8);
+        }
+    }
+};
