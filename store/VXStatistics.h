@@ -12,7 +12,7 @@ class FileMap;
 // The memory image of this class is the layout of the shared mapping and of the statistics file:
 // twelve fields, little-endian, no padding. A timestamp whose wDay is 0 is unset.
 class VXStatistics {
-public:
+  public:
     SYSTEMTIME lastOpened;
     SYSTEMTIME lastClosed;
     SYSTEMTIME longestOpened;  // open time of the longest session

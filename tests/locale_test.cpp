@@ -71,8 +71,13 @@ TEST_F(EnglishLocale, WritesUsEnglishLongDateAndTime) {
 
 TEST_F(EnglishLocale, RejectsDatesOutOfRangeAndLeavesTheBuffer) {
     const SYSTEMTIME badDates[] = {
-        stamp(2026, 13, 15), stamp(2026, 0, 15),    stamp(2026, 2, 30), stamp(2026, 4, 31),
-        stamp(0, 1, 1),      stamp(1600, 12, 31), stamp(2026, 12, 32),
+        stamp(2026, 13, 15),
+        stamp(2026, 0, 15),
+        stamp(2026, 2, 30),
+        stamp(2026, 4, 31),
+        stamp(0, 1, 1),
+        stamp(1600, 12, 31),
+        stamp(2026, 12, 32),
 #ifndef _WIN32
         // Windows and the stand-in reject 29 February of a common year; wine accepts it.
         stamp(2025, 2, 29),
@@ -90,8 +95,8 @@ TEST_F(EnglishLocale, RejectsDatesOutOfRangeAndLeavesTheBuffer) {
 
 TEST_F(EnglishLocale, RejectsTimesOutOfRangeAndLeavesTheBuffer) {
     const SYSTEMTIME badTimes[] = {
-        stamp(2026, 1, 1, 24, 0, 0),    stamp(2026, 1, 1, 23, 60, 0),
-        stamp(2026, 1, 1, 23, 0, 60),   stamp(2026, 1, 1, 23, 0, 0, 1000),
+        stamp(2026, 1, 1, 24, 0, 0),   stamp(2026, 1, 1, 23, 60, 0),
+        stamp(2026, 1, 1, 23, 0, 60),  stamp(2026, 1, 1, 23, 0, 0, 1000),
         stamp(2026, 1, 1, 25, 61, 61),
     };
     for (std::size_t row = 0; row < std::size(badTimes); ++row) {

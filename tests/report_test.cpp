@@ -107,7 +107,9 @@ const char allOnesReport[] =
     "Long speaker timeouts:\t4294967295";
 
 // The report is the text plus its terminating NUL.
-std::string withNul(const char* text) { return std::string(text) + '\0'; }
+std::string withNul(const char* text) {
+    return std::string(text) + '\0';
+}
 
 class Report : public ::testing::Test {
     ScopedLocale locale{"C"};

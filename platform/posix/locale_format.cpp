@@ -30,7 +30,7 @@ std::string userLocaleName() {
 // Formatters and the converter for one locale name such as "de_DE.UTF-8@euro". They are built
 // once and kept, because building them costs far more than formatting.
 class LocaleFormatters {
-public:
+  public:
     explicit LocaleFormatters(const std::string& posixName) : name(posixName) {
         const std::size_t languageEnd = posixName.find_first_of(".@");
         std::string language = posixName.substr(0, languageEnd);
@@ -82,7 +82,7 @@ public:
         return bytes;
     }
 
-private:
+  private:
     struct ConverterClose {
         void operator()(UConverter* converter) const { ucnv_close(converter); }
     };
@@ -98,7 +98,9 @@ const LocaleFormatters& formattersForUser() {
     return *cached;
 }
 
-bool isLeapYear(unsigned year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool isLeapYear(unsigned year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 // Windows accepts the years of its FILETIME range, 1601 to 30827.
 bool isValidDate(const SYSTEMTIME& date) {
@@ -122,15 +124,16 @@ UDate dayStart(const SYSTEMTIME& stamp) {
     const long long year = static_cast<long long>(stamp.wYear) - (month <= 2 ? 1 : 0);
     const long long era = year / 400;
     const long long yearOfEra = year - era * 400;
-    const long long dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + stamp.wDay - 1;
+    const long long dayOfYear =
+        (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + stamp.wDay - 1;
     const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return static_cast<UDate>((era * 146097 + dayOfEra - 719468) * 86400000LL);
 }
 
 // The time of day alone, on 1970-01-01; the date fields play no part in it.
 UDate timeOfDay(const SYSTEMTIME& stamp) {
-    return static_cast<UDate>(
-        ((stamp.wHour * 60LL + stamp.wMinute) * 60 + stamp.wSecond) * 1000 + stamp.wMilliseconds);
+    return static_cast<UDate>(((stamp.wHour * 60LL + stamp.wMinute) * 60 + stamp.wSecond) * 1000 +
+                              stamp.wMilliseconds);
 }
 
 enum class Part { Date, Time };

@@ -18,7 +18,9 @@ std::array<FailureRule, callKinds> rules;
 std::array<unsigned, callKinds> counts;
 std::array<SeenSecurityAttributes, callKinds> seenAttributes;
 
-std::size_t indexOf(Call call) { return static_cast<std::size_t>(call); }
+std::size_t indexOf(Call call) {
+    return static_cast<std::size_t>(call);
+}
 
 } // namespace
 
@@ -32,9 +34,13 @@ void resetSeam() {
     seenAttributes = {};
 }
 
-unsigned callCount(Call call) { return counts[indexOf(call)]; }
+unsigned callCount(Call call) {
+    return counts[indexOf(call)];
+}
 
-SeenSecurityAttributes lastSecurityAttributes(Call call) { return seenAttributes[indexOf(call)]; }
+SeenSecurityAttributes lastSecurityAttributes(Call call) {
+    return seenAttributes[indexOf(call)];
+}
 
 bool injectedFailure(Call call) {
     const unsigned count = ++counts[indexOf(call)];

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 constexpr SYSTEMTIME stamp(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0,
@@ -16,7 +21,7 @@ constexpr SYSTEMTIME stamp(WORD year, WORD month, WORD day, WORD hour = 0, WORD 
 // Sets LC_ALL for the stand-in's locale calls while it lives. On Windows the user's locale is
 // the prefix's, English (United States), and this does nothing.
 class ScopedLocale {
-public:
+  public:
     explicit ScopedLocale([[maybe_unused]] const char* name) {
 #ifndef _WIN32
         const char* old = std::getenv("LC_ALL");
@@ -37,7 +42,7 @@ public:
     ScopedLocale(const ScopedLocale&) = delete;
     ScopedLocale& operator=(const ScopedLocale&) = delete;
 
-private:
+  private:
     bool hadOld = false;
     std::string oldValue;
 };
@@ -47,11 +52,20 @@ inline std::string visible(const std::string& text) {
     std::string shown;
     for (const char c : text) {
         switch (c) {
-        case '\n': shown += "\\n"; break;
-        case '\r': shown += "\\r"; break;
-        case '\t': shown += "\\t"; break;
-        case '\0': shown += "\\0"; break;
-        default: shown += c;
+        case '\n':
+            shown += "\\n";
+            break;
+        case '\r':
+            shown += "\\r";
+            break;
+        case '\t':
+            shown += "\\t";
+            break;
+        case '\0':
+            shown += "\\0";
+            break;
+        default:
+            shown += c;
         }
     }
     return shown;
@@ -65,15 +79,85 @@ struct RecordImage {
 
     void putUint32(std::size_t offset, std::uint32_t value) {
         for (int i = 0; i < 4; ++i) {
-            bytes[offset + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+            bytes[offset + static_cast<std::size_t>(i)] =
+                static_cast<unsigned char>(value >> (8 * i));
         }
     }
     void putStamp(std::size_t offset, const SYSTEMTIME& time) {
-        const WORD fields[8] = {time.wYear,   time.wMonth,  time.wDayOfWeek, time.wDay,
-                                time.wHour,   time.wMinute, time.wSecond,    time.wMilliseconds};
+        const WORD fields[8] = {time.wYear, time.wMonth,  time.wDayOfWeek, time.wDay,
+                                time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
         for (std::size_t i = 0; i < 8; ++i) {
             bytes[offset + 2 * i] = static_cast<unsigned char>(fields[i] & 0xFF);
             bytes[offset + 2 * i + 1] = static_cast<unsigned char>(fields[i] >> 8);
         }
     }
+};
+
+// A fresh, empty current directory for the test, removed afterwards.
+class ScopedWorkDirectory {
+  public:
+    ScopedWorkDirectory() : previous(std::filesystem::current_path()) {
+        static unsigned serial = 0;
+        const auto base = std::filesystem::temp_directory_path();
+        do {
+            path = base /
+                   ("vxstats-test-" + std::to_string(std::rand()) + "-" + std::to_string(++serial));
+        } while (!std::filesystem::create_directory(path));
+        std::filesystem::current_path(path);
+    }
+    ~ScopedWorkDirectory() {
+        std::filesystem::current_path(previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    ScopedWorkDirectory(const ScopedWorkDirectory&) = delete;
+    ScopedWorkDirectory& operator=(const ScopedWorkDirectory&) = delete;
+
+  private:
+    std::filesystem::path previous;
+    std::filesystem::path path;
+};
+
+inline std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+// A byte pattern without zeros, so that a cleared or shifted record shows.
+inline std::string patternBytes(std::size_t length, unsigned seed = 1) {
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes[i] = static_cast<char>(1 + (i * 7 + seed) % 251);
+    }
+    return bytes;
+}
+
+// Captures what the code under test writes to std::cout and std::cerr.
+class CapturedStreams {
+  public:
+    CapturedStreams()
+        : oldOut(std::cout.rdbuf(outText.rdbuf())), oldErr(std::cerr.rdbuf(errText.rdbuf())) {}
+    ~CapturedStreams() {
+        std::cout.rdbuf(oldOut);
+        std::cerr.rdbuf(oldErr);
+    }
+    CapturedStreams(const CapturedStreams&) = delete;
+    CapturedStreams& operator=(const CapturedStreams&) = delete;
+
+    std::string out() const { return outText.str(); }
+    std::string err() const { return errText.str(); }
+    void clear() {
+        outText.str("");
+        errText.str("");
+    }
+
+  private:
+    std::ostringstream outText;
+    std::ostringstream errText;
+    std::streambuf* oldOut;
+    std::streambuf* oldErr;
 };

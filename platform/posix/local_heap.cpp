@@ -1,0 +1,29 @@
+// Stand-in for the local heap: LocalAlloc and LocalFree over the C heap.
+#include "test_seam.h"
+
+#include <cstdlib>
+
+// Fixed memory only (LMEM_FIXED, optionally LMEM_ZEROINIT): null with ERROR_INVALID_PARAMETER for
+// other flags, ERROR_NOT_ENOUGH_MEMORY when the heap is exhausted.
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
+    if (standin::injectedFailure(standin::Call::LocalAlloc)) {
+        return nullptr;
+    }
+    if ((flags & ~LMEM_ZEROINIT) != LMEM_FIXED) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    // A zero-byte request still yields a distinct block, as on Windows.
+    const SIZE_T size = bytes == 0 ? 1 : bytes;
+    void* block = (flags & LMEM_ZEROINIT) != 0 ? std::calloc(1, size) : std::malloc(size);
+    if (block == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return block;
+}
+
+// Frees the block; returns null (also for a null block).
+HLOCAL LocalFree(HLOCAL memory) {
+    std::free(memory);
+    return nullptr;
+}

@@ -1,0 +1,210 @@
+// Stand-in for file mappings: OpenFileMappingA, CreateFileMappingA, MapViewOfFile and
+// UnmapViewOfFile. A named mapping object is the POSIX shared-memory object "/" + name.
+#include "error_table.h"
+#include "kernel_objects.h"
+#include "test_seam.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+using standin::Call;
+using standin::KernelObject;
+
+namespace {
+
+// Windows places views on this granularity; offsets must be a multiple of it.
+constexpr std::uint64_t allocationGranularity = 65536;
+
+std::mutex viewsLock;
+std::map<const void*, std::size_t>& viewLengths() {
+    static std::map<const void*, std::size_t> views;
+    return views;
+}
+
+// The shared-memory path of a mapping name; false for a name that would leave /dev/shm.
+bool sharedMemoryName(LPCSTR name, std::string& path) {
+    if (name == nullptr || *name == '\0' || std::strchr(name, '/') != nullptr) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    path = std::string("/") + name;
+    return true;
+}
+
+// FILE_MAP_ALL_ACCESS includes the FILE_MAP_WRITE bit.
+bool wantsWrite(DWORD desiredAccess) {
+    return (desiredAccess & FILE_MAP_WRITE) != 0;
+}
+
+// Opens an existing named object; null with the last error set when there is none.
+HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable) {
+    const int descriptor = ::shm_open(path.c_str(), writable ? O_RDWR : O_RDONLY, 0);
+    if (descriptor == -1) {
+        standin::setLastErrorFromErrno();
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        standin::setLastErrorFromErrno();
+        ::close(descriptor);
+        return nullptr;
+    }
+    standin::setInheritable(descriptor, inheritable);
+    return standin::registerObject(KernelObject{KernelObject::Kind::Mapping, descriptor, writable,
+                                                static_cast<std::uint64_t>(status.st_size),
+                                                writable ? PAGE_READWRITE : PAGE_READONLY});
+}
+
+} // namespace
+
+// Attaches to the shared-memory object of that name. Null with ERROR_FILE_NOT_FOUND when there
+// is none, ERROR_ACCESS_DENIED when the access is refused, ERROR_INVALID_NAME for a name with '/'.
+HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
+    if (standin::injectedFailure(Call::OpenFileMappingA)) {
+        return nullptr;
+    }
+    std::string path;
+    if (!sharedMemoryName(name, path)) {
+        return nullptr;
+    }
+    return openSharedMemory(path, wantsWrite(desiredAccess), inheritHandle != FALSE);
+}
+
+// A mapping object over a file. An existing shared-memory object of that name is handed out
+// instead, with ERROR_ALREADY_EXISTS. Otherwise the object covers the file up to the given size
+// (0: the file's size; ERROR_FILE_INVALID for an empty file); under PAGE_READWRITE a shorter file
+// is extended with zeros, under other protections a size beyond the file fails with
+// ERROR_NOT_ENOUGH_MEMORY. A file-backed object is known only to this process. The file handle
+// must be a file opened for writing when the protection is PAGE_READWRITE (ERROR_ACCESS_DENIED);
+// INVALID_HANDLE_VALUE (a paging-file object) is not supported: ERROR_INVALID_HANDLE.
+HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes, DWORD protect,
+                          DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name) {
+    standin::recordSecurityAttributes(Call::CreateFileMappingA, securityAttributes);
+    if (standin::injectedFailure(Call::CreateFileMappingA)) {
+        return nullptr;
+    }
+    const bool inheritable = securityAttributes != nullptr && securityAttributes->bInheritHandle;
+    const DWORD protection = protect & ~SEC_COMMIT;
+    if (protection != PAGE_READONLY && protection != PAGE_READWRITE &&
+        protection != PAGE_WRITECOPY) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const bool writable = protection == PAGE_READWRITE;
+    if (name != nullptr) {
+        std::string path;
+        if (!sharedMemoryName(name, path)) {
+            return nullptr;
+        }
+        if (HANDLE existing = openSharedMemory(path, writable, inheritable)) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return existing;
+        }
+    }
+    const KernelObject* fileObject = standin::findObject(file, KernelObject::Kind::File);
+    if (fileObject == nullptr) {
+        return nullptr;
+    }
+    if (writable && !fileObject->writable) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(fileObject->descriptor, &status) != 0) {
+        standin::setLastErrorFromErrno();
+        return nullptr;
+    }
+    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    std::uint64_t size = (std::uint64_t{maximumSizeHigh} << 32) | maximumSizeLow;
+    if (size == 0) {
+        if (fileSize == 0) {
+            SetLastError(ERROR_FILE_INVALID);
+            return nullptr;
+        }
+        size = fileSize;
+    }
+    if (size > fileSize) {
+        if (!writable) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        if (::ftruncate(fileObject->descriptor, static_cast<off_t>(size)) != 0) {
+            standin::setLastErrorFromErrno();
+            return nullptr;
+        }
+    }
+    const int descriptor = ::fcntl(fileObject->descriptor, F_DUPFD_CLOEXEC, 0);
+    if (descriptor == -1) {
+        standin::setLastErrorFromErrno();
+        return nullptr;
+    }
+    standin::setInheritable(descriptor, inheritable);
+    SetLastError(ERROR_SUCCESS);
+    return standin::registerObject(
+        KernelObject{KernelObject::Kind::Mapping, descriptor, writable, size, protection});
+}
+
+// Maps bytesToMap bytes from the offset (0: to the end of the object). Null with
+// ERROR_MAPPED_ALIGNMENT for an offset off the 64 KiB granularity, ERROR_ACCESS_DENIED for an
+// access the object's protection does not allow or a range beyond the object.
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
+                     SIZE_T bytesToMap) {
+    if (standin::injectedFailure(Call::MapViewOfFile)) {
+        return nullptr;
+    }
+    const KernelObject* object = standin::findObject(mapping, KernelObject::Kind::Mapping);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    const std::uint64_t offset = (std::uint64_t{offsetHigh} << 32) | offsetLow;
+    if (offset % allocationGranularity != 0) {
+        SetLastError(ERROR_MAPPED_ALIGNMENT);
+        return nullptr;
+    }
+    const bool copyOnWrite = desiredAccess == FILE_MAP_COPY;
+    const bool writing = wantsWrite(desiredAccess);
+    const bool known = copyOnWrite || writing || (desiredAccess & FILE_MAP_READ) != 0;
+    const std::uint64_t length = bytesToMap != 0 ? bytesToMap : object->size - offset;
+    if (!known || (writing && !object->writable) || offset >= object->size ||
+        length > object->size - offset) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    const int protection = writing || copyOnWrite ? PROT_READ | PROT_WRITE : PROT_READ;
+    void* view = ::mmap(nullptr, length, protection, copyOnWrite ? MAP_PRIVATE : MAP_SHARED,
+                        object->descriptor, static_cast<off_t>(offset));
+    if (view == MAP_FAILED) {
+        standin::setLastErrorFromErrno();
+        return nullptr;
+    }
+    const std::lock_guard<std::mutex> hold(viewsLock);
+    viewLengths()[view] = length;
+    return view;
+}
+
+// Unmaps a view; FALSE with ERROR_INVALID_ADDRESS for an address that starts no view.
+BOOL UnmapViewOfFile(LPCVOID baseAddress) {
+    if (standin::injectedFailure(Call::UnmapViewOfFile)) {
+        return FALSE;
+    }
+    std::size_t length = 0;
+    {
+        const std::lock_guard<std::mutex> hold(viewsLock);
+        const auto found = viewLengths().find(baseAddress);
+        if (found == viewLengths().end()) {
+            SetLastError(ERROR_INVALID_ADDRESS);
+            return FALSE;
+        }
+        length = found->second;
+        viewLengths().erase(found);
+    }
+    ::munmap(const_cast<void*>(baseAddress), length);
+    return TRUE;
+}

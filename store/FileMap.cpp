@@ -1,0 +1,130 @@
+// Open-or-create sequence of a named file mapping, and its release.
+#include "FileMap.h"
+
+namespace {
+
+struct ModeAccess {
+    DWORD mapAccess;  // OpenFileMappingA and MapViewOfFile
+    DWORD fileAccess; // CreateFileA
+    DWORD protection; // CreateFileMappingA
+};
+
+ModeAccess accessFor(FileMap::Mode mode) {
+    switch (mode) {
+    case FileMap::ReadOnly:
+        return {FILE_MAP_READ, GENERIC_READ, SEC_COMMIT | PAGE_READONLY};
+    case FileMap::ReadWrite:
+        return {FILE_MAP_ALL_ACCESS, GENERIC_READ | GENERIC_WRITE, SEC_COMMIT | PAGE_READWRITE};
+    case FileMap::CopyOnWrite:
+        return {FILE_MAP_COPY, GENERIC_READ | GENERIC_WRITE, SEC_COMMIT | PAGE_WRITECOPY};
+    }
+    return {0, 0, SEC_COMMIT};
+}
+
+DWORD highWord(std::uint64_t value) {
+    return static_cast<DWORD>(value >> 32);
+}
+DWORD lowWord(std::uint64_t value) {
+    return static_cast<DWORD>(value);
+}
+
+} // namespace
+
+FileMap::FileMap(const char* fileName, const char* mappingName_, std::uint64_t size_,
+                 std::uint64_t offset_, std::uint32_t bytesToMap_, Mode mode_,
+                 const SECURITY_ATTRIBUTES* securityAttributes_)
+    : file(INVALID_HANDLE_VALUE), mappingName(mappingName_), mapping(nullptr), viewBase(nullptr),
+      size(size_), offset(offset_), bytesToMap(bytesToMap_), mode(mode_),
+      securityAttributes(nullptr), savedError(0) {
+    if (securityAttributes_ != nullptr) {
+        securityAttributes = new SECURITY_ATTRIBUTES(*securityAttributes_);
+    }
+    if (mappingName == nullptr || !openByName()) {
+        createOverFile(fileName);
+    }
+}
+
+FileMap::~FileMap() {
+    close();
+}
+
+// The controller's live object. A failure here frees the security-attributes copy, so the file
+// and object that the create path then makes get the process's default security.
+bool FileMap::openByName() {
+    const ModeAccess access = accessFor(mode);
+    const BOOL inherit = securityAttributes != nullptr ? securityAttributes->bInheritHandle : FALSE;
+    mapping = OpenFileMappingA(access.mapAccess, inherit, mappingName);
+    if (mapping == nullptr) {
+        failureCleanUp();
+        return false;
+    }
+    viewBase =
+        MapViewOfFile(mapping, access.mapAccess, highWord(offset), lowWord(offset), bytesToMap);
+    if (viewBase == nullptr) {
+        failureCleanUp();
+        return false;
+    }
+    fillIn();
+    return true;
+}
+
+void FileMap::createOverFile(const char* fileName) {
+    const ModeAccess access = accessFor(mode);
+    file = CreateFileA(fileName, access.fileAccess, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       securityAttributes, OPEN_ALWAYS,
+                       FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        failureCleanUp();
+        return;
+    }
+    mapping = CreateFileMappingA(file, securityAttributes, access.protection, highWord(size),
+                                 lowWord(size), mappingName);
+    if (mapping == nullptr) {
+        failureCleanUp();
+        return;
+    }
+    viewBase =
+        MapViewOfFile(mapping, access.mapAccess, highWord(offset), lowWord(offset), bytesToMap);
+    if (viewBase == nullptr) {
+        failureCleanUp();
+        return;
+    }
+    fillIn();
+}
+
+// Records the extent of the view after the fact; the view itself was made with the caller's
+// values. Attached by name with size 0 there is no file to measure, so size and bytes to map
+// stay 0 ("all of the object").
+void FileMap::fillIn() {
+    if (size == 0 && file != nullptr && file != INVALID_HANDLE_VALUE) {
+        DWORD high = highWord(size);
+        const DWORD low = GetFileSize(file, &high);
+        size = (std::uint64_t{high} << 32) | (lowWord(size) | low);
+    }
+    if (bytesToMap == 0 && size != 0) {
+        bytesToMap = static_cast<std::uint32_t>(size - offset);
+    }
+}
+
+// Saves the failing step's code before any release call can overwrite it.
+void FileMap::failureCleanUp() {
+    savedError = GetLastError();
+    close();
+}
+
+void FileMap::close() {
+    if (viewBase != nullptr) {
+        UnmapViewOfFile(viewBase);
+        viewBase = nullptr;
+    }
+    if (mapping != nullptr) {
+        CloseHandle(mapping);
+        mapping = nullptr;
+    }
+    if (file != nullptr && file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+    }
+    delete securityAttributes;
+    securityAttributes = nullptr;
+}

@@ -1,0 +1,52 @@
+// A view of a named file mapping object: attached by name when another process holds it,
+// otherwise created over a file.
+#pragma once
+
+#include "win32.h"
+
+#include <cstdint>
+
+class FileMap {
+  public:
+    // Chooses the access rights of every step; stored in one byte.
+    enum Mode : unsigned char { ReadOnly = 0, ReadWrite = 1, CopyOnWrite = 2 };
+
+    // Never fails by itself: a null view() afterwards means nothing could be mapped, and
+    // lastError() tells why. The mapping name is kept, not copied, and must outlive the object;
+    // the security attributes are copied (their descriptor must stay valid during construction).
+    FileMap(const char* fileName, const char* mappingName, std::uint64_t size, std::uint64_t offset,
+            std::uint32_t bytesToMap, Mode mode, const SECURITY_ATTRIBUTES* securityAttributes);
+    ~FileMap();
+    FileMap(const FileMap&) = delete;
+    FileMap& operator=(const FileMap&) = delete;
+
+    void* view() const { return viewBase; }
+    // The Win32 code of the step that failed last; meaningful only while view() is null.
+    DWORD lastError() const { return savedError; }
+    // Releases the view, the mapping handle, the file handle and the security-attributes copy;
+    // may run any number of times.
+    void close();
+
+    HANDLE fileHandle() const { return file; }
+    HANDLE mappingHandle() const { return mapping; }
+    std::uint64_t mappingSize() const { return size; }
+    std::uint32_t mappedBytes() const { return bytesToMap; }
+    const SECURITY_ATTRIBUTES* securityAttributesCopy() const { return securityAttributes; }
+
+  private:
+    bool openByName();
+    void createOverFile(const char* fileName);
+    void fillIn();
+    void failureCleanUp();
+
+    HANDLE file;
+    const char* mappingName;
+    HANDLE mapping;
+    void* viewBase;
+    std::uint64_t size;
+    std::uint64_t offset;
+    std::uint32_t bytesToMap;
+    Mode mode;
+    SECURITY_ATTRIBUTES* securityAttributes;
+    DWORD savedError;
+};

@@ -1,0 +1,201 @@
+// Hand-out and release of statistics records: the shared view with its use count, or a private
+// empty record after the error report.
+#include "FileMap.h"
+#include "VXStatistics.h"
+#include "controller_mapping.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#ifndef _WIN32
+#include "posix/test_seam.h"
+#endif
+
+namespace {
+
+constexpr char fileName[] = "vexmoor_stat.dat";
+const std::string usingFile = "Using vexmoor_stat.dat log file.\n";
+const std::string usingMemory = "Using memory log only.\n";
+
+bool allZero(const VXStatistics* record) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(record);
+    return std::all_of(bytes, bytes + sizeof(VXStatistics), [](unsigned char b) { return b == 0; });
+}
+
+// The system's text for a code as the error line carries it.
+std::string systemText(DWORD code) {
+    char* text = nullptr;
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
+                       LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr) == 0) {
+        return {};
+    }
+    CharToOemA(text, text);
+    std::string copy = text;
+    LocalFree(text);
+    return copy;
+}
+
+class Attachment : public ::testing::Test {
+  protected:
+    ~Attachment() override {
+        // A failed attachment lasts for the process; each test starts detached.
+        delete VXStatistics::sharedMap;
+        VXStatistics::sharedMap = nullptr;
+        VXStatistics::useCount = 0;
+    }
+
+    VXStatistics* obtain() { return new (&securityAttributes) VXStatistics; }
+
+    ScopedWorkDirectory directory;
+    SECURITY_ATTRIBUTES securityAttributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+    CapturedStreams streams;
+};
+
+TEST_F(Attachment, HandsOutTheControllersRecordUntouched) {
+    unsigned char record[120];
+    std::memcpy(record, patternBytes(120).data(), sizeof record);
+    const ControllerMapping controller(record);
+    ASSERT_TRUE(controller.ok());
+
+    VXStatistics* statistics = obtain();
+    ASSERT_NE(VXStatistics::sharedMap, nullptr);
+    EXPECT_EQ(static_cast<void*>(statistics), VXStatistics::sharedMap->view());
+    EXPECT_EQ(std::memcmp(statistics, record, sizeof record), 0);
+    EXPECT_TRUE(VXStatistics::isShared(statistics));
+    EXPECT_EQ(VXStatistics::useCount, 1);
+    EXPECT_EQ(streams.out(), usingFile);
+    EXPECT_EQ(streams.err(), "");
+    EXPECT_FALSE(std::filesystem::exists(fileName));
+
+    delete statistics;
+    EXPECT_EQ(VXStatistics::sharedMap, nullptr);
+    EXPECT_EQ(VXStatistics::useCount, 0);
+    EXPECT_EQ(std::memcmp(controller.record(), record, sizeof record), 0);
+}
+
+TEST_F(Attachment, CreatesTheMissingFileAndHandsOutItsView) {
+    VXStatistics* statistics = obtain();
+    EXPECT_TRUE(VXStatistics::isShared(statistics));
+    EXPECT_TRUE(allZero(statistics));
+    EXPECT_EQ(streams.out(), usingFile);
+    delete statistics;
+    EXPECT_EQ(readFile(fileName), std::string(120, '\0'));
+}
+
+TEST_F(Attachment, LeavesAnExistingFilesRecordAsItIs) {
+    const std::string content = patternBytes(120);
+    writeFile(fileName, content);
+    VXStatistics* statistics = obtain();
+    ASSERT_TRUE(VXStatistics::isShared(statistics));
+    EXPECT_EQ(std::memcmp(statistics, content.data(), 120), 0);
+    delete statistics;
+    EXPECT_EQ(readFile(fileName), content);
+}
+
+TEST_F(Attachment, FallsBackToAPrivateEmptyRecordAndSaysWhy) {
+    std::filesystem::create_directory(fileName);
+    const std::string expectedError =
+        "Cannot open statistics file: " + systemText(ERROR_ACCESS_DENIED);
+#ifndef _WIN32
+    EXPECT_EQ(expectedError,
+              "Cannot open statistics file: Access to the file or object is denied.\n");
+#endif
+    VXStatistics* statistics = obtain();
+    EXPECT_EQ(visible(streams.err()), visible(expectedError));
+    EXPECT_EQ(streams.out(), usingMemory);
+    EXPECT_TRUE(allZero(statistics));
+    EXPECT_FALSE(VXStatistics::isShared(statistics));
+    EXPECT_EQ(VXStatistics::useCount, 0);
+    ASSERT_NE(VXStatistics::sharedMap, nullptr);
+    EXPECT_EQ(VXStatistics::sharedMap->view(), nullptr);
+    FileMap* failed = VXStatistics::sharedMap;
+
+    // No retry: even with the obstacle gone, the same report comes again and no file appears.
+    std::filesystem::remove(fileName);
+    streams.clear();
+    VXStatistics* second = obtain();
+    EXPECT_EQ(visible(streams.err()), visible(expectedError));
+    EXPECT_EQ(streams.out(), usingMemory);
+    EXPECT_NE(second, statistics);
+    EXPECT_TRUE(allZero(second));
+    EXPECT_EQ(VXStatistics::sharedMap, failed);
+    EXPECT_FALSE(std::filesystem::exists(fileName));
+
+    delete statistics;
+    delete second;
+    EXPECT_EQ(VXStatistics::sharedMap, failed);
+    EXPECT_EQ(VXStatistics::useCount, 0);
+}
+
+TEST_F(Attachment, SharesOneViewAmongHoldersUntilTheLastRelease) {
+    VXStatistics* first = obtain();
+    VXStatistics* second = obtain();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(VXStatistics::useCount, 2);
+    EXPECT_EQ(streams.out(), usingFile + usingFile);
+
+    delete first;
+    EXPECT_EQ(VXStatistics::useCount, 1);
+    ASSERT_NE(VXStatistics::sharedMap, nullptr);
+    EXPECT_EQ(VXStatistics::sharedMap->view(), static_cast<void*>(second));
+    EXPECT_EQ(second->qsoCount, 0u); // still mapped
+
+    delete second;
+    EXPECT_EQ(VXStatistics::useCount, 0);
+    EXPECT_EQ(VXStatistics::sharedMap, nullptr);
+    // Everything was closed: the file can go, and the next request attaches afresh.
+    EXPECT_TRUE(std::filesystem::remove(fileName));
+    VXStatistics* third = obtain();
+    EXPECT_TRUE(VXStatistics::isShared(third));
+    EXPECT_TRUE(std::filesystem::exists(fileName));
+    delete third;
+}
+
+TEST_F(Attachment, DeletingNullLeavesTheStateAlone) {
+    VXStatistics* shared = obtain();
+    FileMap* map = VXStatistics::sharedMap;
+    delete static_cast<VXStatistics*>(nullptr);
+    EXPECT_EQ(VXStatistics::useCount, 1);
+    EXPECT_EQ(VXStatistics::sharedMap, map);
+    EXPECT_FALSE(VXStatistics::isShared(nullptr));
+    delete shared;
+}
+
+#ifndef _WIN32
+TEST_F(Attachment, WritesTheBareCodeWhenTheSystemHasNoText) {
+    const struct {
+        DWORD code;
+        const char* line;
+    } cases[] = {
+        {0x2345, "Cannot open statistics file: Error 9029\n"},
+        {0xE0000001, "Cannot open statistics file: Error -536870911\n"},
+        {0xFFFFFFFF, "Cannot open statistics file: Error -1\n"},
+    };
+    for (const auto& c : cases) {
+        standin::resetSeam();
+        standin::failCall(standin::Call::CreateFileA, c.code);
+        streams.clear();
+        VXStatistics* statistics = obtain();
+        EXPECT_EQ(streams.err(), c.line);
+        EXPECT_EQ(streams.out(), usingMemory);
+        delete statistics;
+        delete VXStatistics::sharedMap;
+        VXStatistics::sharedMap = nullptr;
+    }
+    standin::resetSeam();
+}
+
+TEST_F(Attachment, MakesNoFurtherAttemptAfterAFailure) {
+    standin::resetSeam();
+    std::filesystem::create_directory(fileName);
+    delete obtain();
+    delete obtain();
+    EXPECT_EQ(standin::callCount(standin::Call::OpenFileMappingA), 1u);
+    EXPECT_EQ(standin::callCount(standin::Call::CreateFileA), 1u);
+    standin::resetSeam();
+}
+#endif
+
+} // namespace

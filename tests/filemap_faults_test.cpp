@@ -1,0 +1,142 @@
+// Every failing step of FileMap's sequence, made to fail through the stand-in's test seam: what
+// it saves, what it releases, and which security attributes reach the create path.
+#include "FileMap.h"
+#include "controller_mapping.h"
+#include "posix/test_seam.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using standin::Call;
+using standin::callCount;
+
+constexpr char fileName[] = "vexmoor_stat.dat";
+constexpr DWORD injected = 0x2345;
+
+class FileMapFaults : public ::testing::Test {
+  protected:
+    FileMapFaults() { standin::resetSeam(); }
+    ~FileMapFaults() override { standin::resetSeam(); }
+
+    std::unique_ptr<FileMap> makeMap(const char* mappingName = "VXStatistics") {
+        return std::make_unique<FileMap>(fileName, mappingName, 120, 0, 0, FileMap::ReadWrite,
+                                         &callerAttributes);
+    }
+
+    ScopedWorkDirectory directory;
+    SECURITY_ATTRIBUTES callerAttributes{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+};
+
+struct FailureRow {
+    const char* name;
+    bool controllerRunning;
+    Call failing;
+    bool once;                     // only the first such call fails
+    bool viewExpected;             // the create path recovered
+    unsigned closeHandlesExpected; // during construction
+};
+
+TEST_F(FileMapFaults, EachFailingStepSavesItsCodeAndReleasesWhatItHeld) {
+    const FailureRow rows[] = {
+        {"open step, map view", true, Call::MapViewOfFile, true, true, 1},
+        {"create path, CreateFileA", false, Call::CreateFileA, false, false, 0},
+        {"create path, CreateFileMappingA", false, Call::CreateFileMappingA, false, false, 1},
+        {"create path, map view", false, Call::MapViewOfFile, false, false, 2},
+        {"both map views", true, Call::MapViewOfFile, false, false, 3},
+    };
+    for (const FailureRow& row : rows) {
+        standin::resetSeam();
+        std::filesystem::remove(fileName);
+        unsigned char record[120] = {7};
+        std::unique_ptr<ControllerMapping> controller;
+        if (row.controllerRunning) {
+            controller = std::make_unique<ControllerMapping>(record);
+            ASSERT_TRUE(controller->ok()) << row.name;
+        }
+        standin::failCall(row.failing, injected, 1, row.once);
+
+        const auto map = makeMap();
+        EXPECT_EQ(map->view() != nullptr, row.viewExpected) << row.name;
+        EXPECT_EQ(callCount(Call::CloseHandle), row.closeHandlesExpected) << row.name;
+        if (row.viewExpected) {
+            // Recovered through the file: the open step's code stays saved.
+            EXPECT_EQ(map->lastError(), injected) << row.name;
+            EXPECT_NE(map->fileHandle(), INVALID_HANDLE_VALUE) << row.name;
+            continue;
+        }
+        EXPECT_EQ(map->lastError(), injected) << row.name;
+        EXPECT_EQ(map->fileHandle(), INVALID_HANDLE_VALUE) << row.name;
+        EXPECT_EQ(map->mappingHandle(), nullptr) << row.name;
+        EXPECT_EQ(map->securityAttributesCopy(), nullptr) << row.name;
+        EXPECT_EQ(callCount(Call::UnmapViewOfFile), 0u) << row.name;
+    }
+}
+
+TEST_F(FileMapFaults, AFailedOpenStepLeavesTheCreatePathWithDefaultSecurity) {
+    const auto map = makeMap();
+    ASSERT_NE(map->view(), nullptr);
+    EXPECT_EQ(callCount(Call::OpenFileMappingA), 1u);
+    EXPECT_FALSE(standin::lastSecurityAttributes(Call::CreateFileA).given);
+    EXPECT_FALSE(standin::lastSecurityAttributes(Call::CreateFileMappingA).given);
+}
+
+TEST_F(FileMapFaults, WithoutANameTheCallersAttributesReachTheCreatePath) {
+    const auto map = makeMap(nullptr);
+    ASSERT_NE(map->view(), nullptr);
+    EXPECT_EQ(callCount(Call::OpenFileMappingA), 0u);
+    for (Call call : {Call::CreateFileA, Call::CreateFileMappingA}) {
+        const auto seen = standin::lastSecurityAttributes(call);
+        ASSERT_TRUE(seen.given);
+        EXPECT_EQ(seen.value.nLength, callerAttributes.nLength);
+        EXPECT_EQ(seen.value.bInheritHandle, TRUE);
+    }
+}
+
+TEST_F(FileMapFaults, SavesTheCodeBeforeAReleaseCanChangeIt) {
+    standin::failCall(Call::CreateFileMappingA, ERROR_DISK_FULL);
+    standin::failCall(Call::CloseHandle, ERROR_INVALID_HANDLE);
+    const auto map = makeMap();
+    EXPECT_EQ(map->view(), nullptr);
+    EXPECT_EQ(map->lastError(), ERROR_DISK_FULL);
+}
+
+TEST_F(FileMapFaults, AttachedByNameNeverMeasuresAFile) {
+    unsigned char record[120] = {};
+    const ControllerMapping controller(record);
+    ASSERT_TRUE(controller.ok());
+    const auto map = makeMap();
+    ASSERT_NE(map->view(), nullptr);
+    EXPECT_EQ(callCount(Call::CreateFileA), 0u);
+    EXPECT_EQ(callCount(Call::GetFileSize), 0u);
+    EXPECT_EQ(map->mappedBytes(), 120u);
+}
+
+TEST_F(FileMapFaults, ReleaseGoesViewThenMappingThenFileAndOnlyOnce) {
+    const auto map = makeMap();
+    ASSERT_NE(map->view(), nullptr);
+    standin::resetSeam();
+    // A failing unmap must not stop the handles from being closed.
+    standin::failCall(Call::UnmapViewOfFile, ERROR_INVALID_ADDRESS);
+    map->close();
+    EXPECT_EQ(callCount(Call::UnmapViewOfFile), 1u);
+    EXPECT_EQ(callCount(Call::CloseHandle), 2u);
+    map->close();
+    EXPECT_EQ(callCount(Call::UnmapViewOfFile), 1u);
+    EXPECT_EQ(callCount(Call::CloseHandle), 2u);
+}
+
+TEST_F(FileMapFaults, DestroyingAnEmptyMapMakesNoSystemCall) {
+    standin::failCall(Call::CreateFileA, ERROR_ACCESS_DENIED);
+    auto map = makeMap();
+    ASSERT_EQ(map->view(), nullptr);
+    const unsigned closes = callCount(Call::CloseHandle);
+    map.reset();
+    EXPECT_EQ(callCount(Call::CloseHandle), closes);
+    EXPECT_EQ(callCount(Call::UnmapViewOfFile), 0u);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// FileMap with the values the store uses: attached by name, through the file, or not at all.
+#include "FileMap.h"
+#include "controller_mapping.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr char fileName[] = "vexmoor_stat.dat";
+constexpr char mappingName[] = "VXStatistics";
+
+class FileMapTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<FileMap> makeStatisticsMap() {
+        return std::make_unique<FileMap>(fileName, mappingName, 120, 0, 0, FileMap::ReadWrite,
+                                         &securityAttributes);
+    }
+
+    ScopedWorkDirectory directory;
+    SECURITY_ATTRIBUTES securityAttributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+};
+
+TEST_F(FileMapTest, AttachesToTheControllersObjectByName) {
+    unsigned char record[120];
+    std::memcpy(record, patternBytes(120).data(), sizeof record);
+    const ControllerMapping controller(record);
+    ASSERT_TRUE(controller.ok());
+
+    const auto map = makeStatisticsMap();
+    ASSERT_NE(map->view(), nullptr);
+    EXPECT_EQ(std::memcmp(map->view(), record, sizeof record), 0);
+    EXPECT_EQ(map->fileHandle(), INVALID_HANDLE_VALUE);
+    EXPECT_NE(map->mappingHandle(), nullptr);
+    EXPECT_EQ(map->mappedBytes(), 120u);
+    EXPECT_EQ(map->lastError(), 0u);
+    ASSERT_NE(map->securityAttributesCopy(), nullptr);
+    EXPECT_NE(map->securityAttributesCopy(), &securityAttributes);
+    EXPECT_FALSE(std::filesystem::exists(fileName));
+}
+
+TEST_F(FileMapTest, CreatesAMissingFileHoldingTheEmptyRecord) {
+    const auto map = makeStatisticsMap();
+    ASSERT_NE(map->view(), nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(map->view()), 120), std::string(120, '\0'));
+    EXPECT_NE(map->fileHandle(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(map->mappedBytes(), 120u);
+    // The failed open step's code stays; it means nothing while there is a view.
+    EXPECT_EQ(map->lastError(), ERROR_FILE_NOT_FOUND);
+    // A failed open step released the copy of the security attributes.
+    EXPECT_EQ(map->securityAttributesCopy(), nullptr);
+    map->close();
+    EXPECT_EQ(readFile(fileName), std::string(120, '\0'));
+}
+
+TEST_F(FileMapTest, ExtendsOnlyAShorterFileAndKeepsEveryByte) {
+    const struct {
+        std::size_t length;
+        std::size_t expectedLength;
+    } cases[] = {{1, 120}, {119, 120}, {120, 120}, {121, 121}, {4096, 4096}};
+    for (const auto& c : cases) {
+        const std::string content = patternBytes(c.length, static_cast<unsigned>(c.length));
+        writeFile(fileName, content);
+        {
+            const auto map = makeStatisticsMap();
+            ASSERT_NE(map->view(), nullptr) << c.length;
+            const std::size_t kept = std::min<std::size_t>(c.length, 120);
+            EXPECT_EQ(std::memcmp(map->view(), content.data(), kept), 0) << c.length;
+        }
+        std::string expected = content;
+        expected.resize(c.expectedLength, '\0');
+        EXPECT_EQ(readFile(fileName), expected) << c.length;
+    }
+}
+
+TEST_F(FileMapTest, GetsNoViewWhenTheFileCannotBeOpened) {
+    std::filesystem::create_directory(fileName);
+    const auto map = makeStatisticsMap();
+    EXPECT_EQ(map->view(), nullptr);
+    EXPECT_EQ(map->lastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(map->fileHandle(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(map->mappingHandle(), nullptr);
+    EXPECT_EQ(map->securityAttributesCopy(), nullptr);
+}
+
+TEST_F(FileMapTest, WithoutANameKeepsTheSecurityAttributesAndMapsTheFile) {
+    const SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    FileMap map(fileName, nullptr, 120, 0, 0, FileMap::ReadWrite, &inheritable);
+    ASSERT_NE(map.view(), nullptr);
+    ASSERT_NE(map.securityAttributesCopy(), nullptr);
+    EXPECT_EQ(map.securityAttributesCopy()->nLength, inheritable.nLength);
+    EXPECT_EQ(map.securityAttributesCopy()->bInheritHandle, TRUE);
+    EXPECT_EQ(map.lastError(), 0u);
+    // Unnamed: nothing else can find it by the statistics name.
+    EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, mappingName), nullptr);
+}
+
+TEST_F(FileMapTest, CloseReleasesEverythingAndMayRunAgain) {
+    const auto map = makeStatisticsMap();
+    ASSERT_NE(map->view(), nullptr);
+    map->close();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(map->view(), nullptr);
+        EXPECT_EQ(map->mappingHandle(), nullptr);
+        EXPECT_EQ(map->fileHandle(), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(map->securityAttributesCopy(), nullptr);
+        map->close();
+    }
+    // Released: the file can be removed at once, even on Windows.
+    EXPECT_TRUE(std::filesystem::remove(fileName));
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// The file and mapping calls as the store relies on them: the same cases against our stand-in
+// and, under wine, the real calls. The last error is set to a sentinel before each call.
+#include "controller_mapping.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr DWORD sentinel = 0xDEADBEEF;
+constexpr DWORD readWrite = GENERIC_READ | GENERIC_WRITE;
+constexpr DWORD shareBoth = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD randomAccess = FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL;
+
+HANDLE openAlways(const char* name, DWORD access = readWrite) {
+    return CreateFileA(name, access, shareBoth, nullptr, OPEN_ALWAYS, randomAccess, nullptr);
+}
+
+class MappingCalls : public ::testing::Test {
+  protected:
+    ScopedWorkDirectory directory;
+};
+
+TEST_F(MappingCalls, OpenAlwaysCreatesAMissingFileAndOpensAnExistingOne) {
+    SetLastError(sentinel);
+    HANDLE created = openAlways("stats.dat");
+    ASSERT_NE(created, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_regular_file("stats.dat"));
+    EXPECT_EQ(std::filesystem::file_size("stats.dat"), 0u);
+    EXPECT_TRUE(CloseHandle(created));
+
+    SetLastError(sentinel);
+    HANDLE existing = openAlways("stats.dat");
+    ASSERT_NE(existing, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(CloseHandle(existing));
+}
+
+TEST_F(MappingCalls, CreateFileFailsWithTheWindowsCode) {
+    std::filesystem::create_directory("folder");
+    const struct {
+        const char* path;
+        DWORD code;
+    } cases[] = {
+        {"folder", ERROR_ACCESS_DENIED},
+        {"missing/stats.dat", ERROR_PATH_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SetLastError(sentinel);
+        EXPECT_EQ(openAlways(c.path), INVALID_HANDLE_VALUE) << c.path;
+        EXPECT_EQ(GetLastError(), c.code) << c.path;
+    }
+}
+
+TEST_F(MappingCalls, MappingUnderReadWriteExtendsAShorterFileKeepingItsBytes) {
+    writeFile("stats.dat", "abc");
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping =
+        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(view, 120), "abc" + std::string(117, '\0'));
+    DWORD high = sentinel;
+    EXPECT_EQ(GetFileSize(file, &high), 120u);
+    EXPECT_EQ(high, 0u);
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_EQ(readFile("stats.dat"), "abc" + std::string(117, '\0'));
+}
+
+TEST_F(MappingCalls, SizeZeroOverAnEmptyFileIsInvalid) {
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetLastError(sentinel);
+    EXPECT_EQ(CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 0, nullptr),
+              nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+TEST_F(MappingCalls, ViewOfLengthZeroReachesTheEndOfTheObject) {
+    const std::string content = patternBytes(300);
+    writeFile("stats.dat", content);
+    HANDLE file = openAlways("stats.dat");
+    HANDLE mapping = CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(view, 300), content);
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    CloseHandle(file);
+    EXPECT_EQ(readFile("stats.dat"), content);
+}
+
+TEST_F(MappingCalls, NamedObjectsAreFoundByNameAndHandedOutAgain) {
+    SetLastError(sentinel);
+    EXPECT_EQ(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, "VXStatistics"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    unsigned char record[120];
+    std::memcpy(record, patternBytes(120).data(), sizeof record);
+    const ControllerMapping controller(record);
+    ASSERT_TRUE(controller.ok());
+
+    HANDLE opened = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, "VXStatistics");
+    ASSERT_NE(opened, nullptr);
+    auto* view = static_cast<unsigned char*>(MapViewOfFile(opened, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::memcmp(view, record, sizeof record), 0);
+    // The same memory: what the controller writes shows at once.
+    controller.record()[5] = 0;
+    EXPECT_EQ(view[5], 0);
+
+    // Creating over a file under an existing name hands out the existing object.
+    HANDLE file = openAlways("stats.dat");
+    SetLastError(sentinel);
+    HANDLE again =
+        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, "VXStatistics");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    auto* second = static_cast<unsigned char*>(MapViewOfFile(again, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(std::memcmp(second, controller.record(), sizeof record), 0);
+    EXPECT_EQ(std::filesystem::file_size("stats.dat"), 0u);
+
+    UnmapViewOfFile(second);
+    UnmapViewOfFile(view);
+    CloseHandle(again);
+    CloseHandle(opened);
+    CloseHandle(file);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// The stand-in's error table, message texts, character set and local heap.
+#include "posix/error_table.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+namespace {
+
+TEST(ErrorTable, TranslatesErrnoToTheWindowsCode) {
+    const struct {
+        int error;
+        DWORD code;
+    } rows[] = {
+        {ENOENT, ERROR_FILE_NOT_FOUND},    {ENOTDIR, ERROR_PATH_NOT_FOUND},
+        {EACCES, ERROR_ACCESS_DENIED},     {EISDIR, ERROR_ACCESS_DENIED},
+        {ENOMEM, ERROR_NOT_ENOUGH_MEMORY}, {EINVAL, ERROR_INVALID_PARAMETER},
+        {ENOSPC, ERROR_DISK_FULL},         {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+        {EXDEV, ERROR_GEN_FAILURE}, // no row of its own: the default
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(standin::win32ErrorFromErrno(row.error), row.code) << "errno " << row.error;
+    }
+}
+
+TEST(ErrorTable, EveryCodeTheStandInSetsHasAText) {
+    const DWORD codes[] = {
+        ERROR_SUCCESS,          ERROR_FILE_NOT_FOUND,          ERROR_PATH_NOT_FOUND,
+        ERROR_ACCESS_DENIED,    ERROR_INVALID_HANDLE,          ERROR_NOT_ENOUGH_MEMORY,
+        ERROR_GEN_FAILURE,      ERROR_INVALID_PARAMETER,       ERROR_INSUFFICIENT_BUFFER,
+        ERROR_INVALID_NAME,     ERROR_ALREADY_EXISTS,          ERROR_MR_MID_NOT_FOUND,
+        ERROR_INVALID_ADDRESS,  ERROR_INVALID_FLAGS,           ERROR_FILE_INVALID,
+        ERROR_MAPPED_ALIGNMENT, ERROR_RESOURCE_TYPE_NOT_FOUND,
+    };
+    for (const DWORD code : codes) {
+        char* text = nullptr;
+        SetLastError(0xDEADBEEF);
+        const DWORD length =
+            FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
+                           code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+        ASSERT_NE(length, 0u) << code;
+        ASSERT_NE(text, nullptr) << code;
+        EXPECT_EQ(std::strlen(text), length) << code;
+        EXPECT_EQ(text[length - 1], '\n') << code;
+        EXPECT_EQ(LocalFree(text), nullptr);
+    }
+}
+
+TEST(ErrorTable, HasNoTextForOtherCodes) {
+    for (const DWORD code : {DWORD{9029}, DWORD{0xE0000001}, DWORD{0xFFFFFFFF}}) {
+        char* text = nullptr;
+        SetLastError(0xDEADBEEF);
+        EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                                 nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text),
+                                 0, nullptr),
+                  0u);
+        EXPECT_EQ(text, nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
+    }
+}
+
+TEST(Console, CharToOemPassesTheLocalesTextUnchanged) {
+    char text[] = "Zugriff verweigert: M\xC3\xA4rz\n";
+    const std::string before = text;
+    EXPECT_TRUE(CharToOemA(text, text));
+    EXPECT_EQ(text, before);
+}
+
+TEST(LocalHeap, ZeroInitialisedBlocks) {
+    auto* block = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, 64));
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(std::all_of(block, block + 64, [](unsigned char b) { return b == 0; }));
+    EXPECT_EQ(LocalFree(block), nullptr);
+    EXPECT_EQ(LocalFree(nullptr), nullptr);
+}
+
+TEST(LastError, IsKeptPerThread) {
+    SetLastError(11);
+    std::thread([] { SetLastError(22); }).join();
+    EXPECT_EQ(GetLastError(), 11u);
+}
+
+} // namespace
