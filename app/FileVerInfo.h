@@ -1,0 +1,20 @@
+// Owner of an executable file's version-information block.
+#pragma once
+
+#include "win32.h"
+
+class FileVerInfo {
+  public:
+    // Reads the block of the file at `path`; without one, every query gives null.
+    explicit FileVerInfo(const char* path);
+    ~FileVerInfo();
+    FileVerInfo(const FileVerInfo&) = delete;
+    FileVerInfo& operator=(const FileVerInfo&) = delete;
+
+    // The text of one value, pointing into the block, or null. A null path asks for the file
+    // description under U.S. English and Windows Latin-1.
+    char* queryValue(const char* valuePath) const;
+
+  private:
+    void* block;
+};

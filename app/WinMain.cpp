@@ -1,0 +1,38 @@
+// The whole run of vxstats: obtain the record, take the caption, then show the report or the
+// warning, and return the exit code.
+#include "FileVerInfo.h"
+#include "StatisticsReport.h"
+#include "VXStatistics.h"
+#include "win32.h"
+
+namespace {
+constexpr char fallbackCaption[] = "Vexmoor statistics";
+constexpr char warningText[] = "Error opening statistics file vexmoor_stat.dat.";
+} // namespace
+
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previousInstance*/, LPSTR /*commandLine*/,
+                   int /*show*/) {
+    SECURITY_ATTRIBUTES securityAttributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+    VXStatistics* statistics = new (&securityAttributes) VXStatistics;
+
+    // The caption may point into the version block, which lives until the return.
+    const FileVerInfo versionInfo(__argv[0]);
+    const char* caption = versionInfo.queryValue(nullptr);
+    if (caption == nullptr) {
+        caption = fallbackCaption;
+    }
+
+    // The record is released before either box, so no handle on the statistics is held while
+    // the user reads it.
+    if (VXStatistics::isShared(statistics)) {
+        writeStatisticsReport(reportStream, *statistics);
+        delete statistics;
+        MessageBoxA(nullptr, reportStream.str(), caption, MB_ICONINFORMATION);
+        // str() froze the buffer; unfreezing lets the stream free it at exit.
+        reportStream.freeze(false);
+        return 0;
+    }
+    delete statistics;
+    MessageBoxA(nullptr, warningText, caption, MB_ICONWARNING);
+    return 1;
+}

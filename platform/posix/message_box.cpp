@@ -1,0 +1,18 @@
+// Stand-in for MessageBoxA: with no desktop to show it on, the box goes to standard output.
+#include "win32.h"
+
+#include <cstdio>
+#include <cstring>
+
+// Writes the caption and a line feed, then the text exactly up to its NUL and a line feed, and
+// returns IDOK at once, as if the user had pressed OK.
+int MessageBoxA(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT /*type*/) {
+    const char* shownCaption = caption != nullptr ? caption : "Error";
+    const char* shownText = text != nullptr ? text : "";
+    std::fwrite(shownCaption, 1, std::strlen(shownCaption), stdout);
+    std::fputc('\n', stdout);
+    std::fwrite(shownText, 1, std::strlen(shownText), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return IDOK;
+}

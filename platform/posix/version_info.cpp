@@ -1,0 +1,174 @@
+// Stand-in for version information: GetFileVersionInfoSizeA, GetFileVersionInfoA and
+// VerQueryValueA. The block is the ELF section ".vxversion" of the file: a 32-bit length, then
+// "value path", NUL, text, NUL pairs ending with an empty path.
+#include "error_table.h"
+#include "win32.h"
+
+#include <elf.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char sectionName[] = ".vxversion";
+
+struct Section {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+bool readAt(int descriptor, void* into, std::size_t length, std::uint64_t offset) {
+    return ::pread(descriptor, into, length, static_cast<off_t>(offset)) ==
+           static_cast<ssize_t>(length);
+}
+
+// A name without a folder is found the way the shell found the program: along PATH.
+std::string resolveProgramPath(const char* fileName) {
+    if (std::strchr(fileName, '/') != nullptr) {
+        return fileName;
+    }
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
+        const std::string folder = folders.substr(start, end - start);
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + fileName;
+        struct stat status {};
+        if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return fileName;
+}
+
+// Finds the version section of a 64-bit ELF file; false with the last error set otherwise.
+bool findVersionSection(const char* fileName, Section& found) {
+    if (fileName == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    const int descriptor = ::open(resolveProgramPath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor == -1) {
+        standin::setLastErrorFromErrno();
+        return false;
+    }
+    Elf64_Ehdr header{};
+    bool isElf = readAt(descriptor, &header, sizeof header, 0) &&
+                 std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+                 header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_shentsize == sizeof(Elf64_Shdr);
+    std::vector<Elf64_Shdr> sections(isElf ? header.e_shnum : 0);
+    isElf =
+        isElf && header.e_shstrndx < sections.size() &&
+        readAt(descriptor, sections.data(), sections.size() * sizeof(Elf64_Shdr), header.e_shoff);
+    bool present = false;
+    if (isElf) {
+        const Elf64_Shdr& names = sections[header.e_shstrndx];
+        for (const Elf64_Shdr& section : sections) {
+            char name[sizeof sectionName] = {};
+            if (section.sh_name < names.sh_size && section.sh_type == SHT_PROGBITS &&
+                readAt(descriptor, name, sizeof name, names.sh_offset + section.sh_name) &&
+                std::memcmp(name, sectionName, sizeof sectionName) == 0) {
+                found = Section{section.sh_offset, section.sh_size};
+                present = true;
+                break;
+            }
+        }
+    }
+    ::close(descriptor);
+    if (!present) {
+        SetLastError(isElf ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_BAD_FORMAT);
+    }
+    return present;
+}
+
+// The NUL that ends the text at `at`, or null when there is none before `end`.
+const char* nulBefore(const char* at, const char* end) {
+    if (at >= end) {
+        return nullptr;
+    }
+    return static_cast<const char*>(std::memchr(at, '\0', static_cast<std::size_t>(end - at)));
+}
+
+} // namespace
+
+// The block's size, or 0 with ERROR_FILE_NOT_FOUND (no such file), ERROR_BAD_FORMAT (not a 64-bit
+// ELF file) or ERROR_RESOURCE_TYPE_NOT_FOUND (no version section).
+DWORD GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
+    if (handle != nullptr) {
+        *handle = 0;
+    }
+    Section section;
+    return findVersionSection(fileName, section) ? static_cast<DWORD>(section.size) : 0;
+}
+
+// Copies up to `size` bytes of the block; a cut block records its shorter length.
+BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD /*handle*/, DWORD size, LPVOID data) {
+    Section section;
+    if (data == nullptr || size < sizeof(std::uint32_t)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    if (!findVersionSection(fileName, section)) {
+        return FALSE;
+    }
+    const int descriptor = ::open(resolveProgramPath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    const std::size_t length = std::min<std::size_t>(size, section.size);
+    const bool copied = descriptor != -1 && readAt(descriptor, data, length, section.offset);
+    if (descriptor != -1) {
+        ::close(descriptor);
+    }
+    if (!copied) {
+        SetLastError(ERROR_BAD_FORMAT);
+        return FALSE;
+    }
+    std::uint32_t recorded = 0;
+    std::memcpy(&recorded, data, sizeof recorded);
+    recorded = std::min<std::uint32_t>(recorded, static_cast<std::uint32_t>(length));
+    std::memcpy(data, &recorded, sizeof recorded);
+    return TRUE;
+}
+
+// Finds a text value by its path, ignoring case as Windows does; FALSE with
+// ERROR_RESOURCE_TYPE_NOT_FOUND when the block has no such value.
+BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, PUINT length) {
+    if (block == nullptr || subBlock == nullptr || buffer == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const auto* bytes = static_cast<const char*>(block);
+    std::uint32_t blockLength = 0;
+    std::memcpy(&blockLength, bytes, sizeof blockLength);
+    const char* end = bytes + blockLength;
+    const char* entry = bytes + sizeof blockLength;
+    while (entry < end && *entry != '\0') {
+        const char* pathEnd = nulBefore(entry, end);
+        const char* text = pathEnd != nullptr ? pathEnd + 1 : end;
+        const char* textEnd = nulBefore(text, end);
+        if (textEnd == nullptr) {
+            break;
+        }
+        if (::strcasecmp(entry, subBlock) == 0) {
+            *buffer = const_cast<char*>(text);
+            if (length != nullptr) {
+                *length = static_cast<UINT>(textEnd - text + 1);
+            }
+            return TRUE;
+        }
+        entry = textEnd + 1;
+    }
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return FALSE;
+}

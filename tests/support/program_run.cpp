@@ -1,0 +1,194 @@
+// Process launching for the end-to-end tests, natively with fork and exec, on Windows with
+// CreateProcess and a look at the message box through its window.
+#include "program_run.h"
+
+#include "test_support.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+std::string scratchDirectory() {
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() /
+                    ("vxstats-scratch-" + std::to_string(std::rand()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder.string();
+}
+
+#ifndef _WIN32
+
+ProgramRun runProgram(const ProgramLaunch& launch) {
+    const std::string outPath = scratchDirectory() + "/stdout.txt";
+    const std::string errPath = scratchDirectory() + "/stderr.txt";
+    std::vector<char*> arguments;
+    std::vector<std::string> copies = launch.commandLine;
+    if (!launch.argv0.empty()) {
+        copies[0] = launch.argv0;
+    }
+    for (std::string& argument : copies) {
+        arguments.push_back(argument.data());
+    }
+    arguments.push_back(nullptr);
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(launch.directory.c_str()) != 0 || !freopen(outPath.c_str(), "wb", stdout) ||
+            !freopen(errPath.c_str(), "wb", stderr)) {
+            _exit(126);
+        }
+        setenv("LC_ALL", "C", 1);
+        if (!launch.path.empty()) {
+            setenv("PATH", launch.path.c_str(), 1);
+        }
+        execv(launch.commandLine[0].c_str(), arguments.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    return run;
+}
+
+#else
+
+namespace {
+
+// Wine's debug lines start with a thread number and a colon; the program's own lines never do.
+std::string withoutWineTrace(const std::string& text) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        const bool trace =
+            line.size() > 5 && line[4] == ':' && line.find_first_not_of("0123456789abcdef") == 4;
+        if (!trace) {
+            kept += line;
+        }
+        start = end;
+    }
+    return kept;
+}
+
+HANDLE inheritableFile(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string quoted(const std::vector<std::string>& commandLine) {
+    std::string line;
+    for (const std::string& argument : commandLine) {
+        line += (line.empty() ? "\"" : " \"") + argument + "\"";
+    }
+    return line;
+}
+
+// The style argument of the relay trace's "Call user32.MessageBoxA(owner,text,caption,style)".
+unsigned styleFromTrace(const std::string& trace) {
+    const std::size_t call = trace.find("Call user32.MessageBoxA(");
+    if (call == std::string::npos) {
+        return 0;
+    }
+    const std::size_t ret = trace.find(") ret=", call);
+    const std::size_t comma = trace.rfind(',', ret);
+    return static_cast<unsigned>(std::stoul(trace.substr(comma + 1, ret - comma - 1), nullptr, 16));
+}
+
+// Reads the box's caption and text (dialog item 0xFFFF), presses OK and waits until the box is
+// gone, so that the next run cannot find it.
+bool readAndCloseBox(HANDLE process, ProgramRun& run) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        HWND box = FindWindowA("#32770", nullptr);
+        char caption[512] = {};
+        if (box != nullptr && GetWindowTextA(box, caption, sizeof caption) > 0) {
+            char text[8192] = {};
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            run.caption = caption;
+            run.text = text;
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            while (IsWindow(box) && std::chrono::steady_clock::now() < deadline) {
+                Sleep(20);
+            }
+            return true;
+        }
+        if (WaitForSingleObject(process, 50) == WAIT_OBJECT_0) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Wine writes a program's debug trace to the unix standard error it inherited, which the test
+// command sends to the file named by VX_WINE_TRACE.
+std::string traceFile() {
+    const char* unixPath = std::getenv("VX_WINE_TRACE");
+    if (unixPath == nullptr) {
+        return {};
+    }
+    std::string path = std::string("Z:") + unixPath;
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+} // namespace
+
+ProgramRun runProgram(const ProgramLaunch& launch) {
+    const std::string outPath = scratchDirectory() + "\\stdout.txt";
+    const std::string errPath = scratchDirectory() + "\\stderr.txt";
+    HANDLE out = inheritableFile(outPath);
+    HANDLE err = inheritableFile(errPath);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    std::string line = quoted(launch.commandLine);
+    const std::string tracePath = traceFile();
+    const std::size_t traceBefore = readFile(tracePath).size();
+    // The relay trace (limited to MessageBoxA by the prefix's registry) shows the box's style.
+    SetEnvironmentVariableA("WINEDEBUG", "-all,+relay");
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        launch.directory.c_str(), &startup, &process);
+    SetEnvironmentVariableA("WINEDEBUG", nullptr);
+    CloseHandle(out);
+    CloseHandle(err);
+    ProgramRun run;
+    if (!started) {
+        return run;
+    }
+    run.boxShown = readAndCloseBox(process.hProcess, run);
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    run.exitCode = static_cast<int>(exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    run.style = styleFromTrace(readFile(tracePath).substr(traceBefore));
+    run.err = withoutWineTrace(readFile(errPath));
+    run.out = readFile(outPath);
+    return run;
+}
+
+#endif

@@ -1,0 +1,30 @@
+// Runs a built program as a separate process in a given directory and collects what the user
+// sees: exit code, console streams and, on Windows, the message box, which it reads and closes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out; // natively this includes the stand-in's message box
+    std::string err; // without wine's trace lines
+    // Windows only: the box that appeared, read through its window, and its style from wine's
+    // relay trace of MessageBoxA.
+    bool boxShown = false;
+    std::string caption;
+    std::string text;
+    unsigned style = 0;
+};
+
+struct ProgramLaunch {
+    std::vector<std::string> commandLine; // program path first
+    std::string directory;                // working directory
+    std::string argv0;                    // POSIX only: a different argv[0], when not empty
+    std::string path;                     // POSIX only: PATH for the program, when not empty
+};
+
+ProgramRun runProgram(const ProgramLaunch& launch);
+
+// The scratch folder for a test's own files, outside the program's working directory.
+std::string scratchDirectory();
