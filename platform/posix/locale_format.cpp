@@ -84,7 +84,7 @@ class LocaleFormatters {
 
   private:
     struct ConverterClose {
-        void operator()(UConverter* converter) const { ucnv_close(converter); }
+        void operator()(UConverter* opened) const { ucnv_close(opened); }
     };
     std::unique_ptr<UConverter, ConverterClose> converter;
 };

@@ -93,6 +93,31 @@ struct RecordImage {
     }
 };
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_LEAK_SANITIZER 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define VX_LEAK_SANITIZER 1
+#endif
+#ifdef VX_LEAK_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// Allocations made while it lives are not reported as leaks: for the objects a test leaks on
+// purpose when it makes a release call fail.
+class LeaksIgnored {
+public:
+#ifdef VX_LEAK_SANITIZER
+    LeaksIgnored() { __lsan_disable(); }
+    ~LeaksIgnored() { __lsan_enable(); }
+#else
+    LeaksIgnored() = default;
+#endif
+    LeaksIgnored(const LeaksIgnored&) = delete;
+    LeaksIgnored& operator=(const LeaksIgnored&) = delete;
+};
+
 // A fresh, empty current directory for the test, removed afterwards.
 class ScopedWorkDirectory {
   public:
