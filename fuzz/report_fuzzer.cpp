@@ -51,11 +51,10 @@ std::uint64_t durationValue(const std::string& text) {
         const char* unit;
         std::uint64_t milliseconds;
         Number number;
-    } units[] = {{" days ", 86400000, Plural}, {" day ", 86400000, Singular},
-                 {" hours ", 3600000, Plural}, {" hour ", 3600000, Singular},
-                 {" minutes ", 60000, Plural}, {" minute ", 60000, Singular},
-                 {" seconds ", 1000, Plural},  {" second ", 1000, Singular},
-                 {" ms", 1, Either}};
+    } units[] = {
+        {" days ", 86400000, Plural},  {" day ", 86400000, Singular}, {" hours ", 3600000, Plural},
+        {" hour ", 3600000, Singular}, {" minutes ", 60000, Plural},  {" minute ", 60000, Singular},
+        {" seconds ", 1000, Plural},   {" second ", 1000, Singular},  {" ms", 1, Either}};
     std::uint64_t total = 0;
     std::size_t at = 0;
     while (at < text.size()) {

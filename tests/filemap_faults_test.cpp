@@ -100,7 +100,7 @@ TEST_F(FileMapFaults, SavesTheCodeBeforeAReleaseCanChangeIt) {
     standin::failCall(Call::CreateFileMappingA, ERROR_DISK_FULL);
     standin::failCall(Call::CloseHandle, ERROR_INVALID_HANDLE);
     // The file handle whose close is made to fail stays open for the rest of the run.
-    const LeaksIgnored fileHandleStaysOpen;
+    [[maybe_unused]] const LeaksIgnored fileHandleStaysOpen;
     const auto map = makeMap();
     EXPECT_EQ(map->view(), nullptr);
     EXPECT_EQ(map->lastError(), ERROR_DISK_FULL);

@@ -1,13 +1,19 @@
 // A stand-in for the repeater controller in tests: holds "VXStatistics" with a given record while
 // a command runs, then removes it.
-// Usage: vxcontroller RECORD-FILE COMMAND [ARG...]
-// RECORD-FILE gives the record's bytes (a shorter file is padded with zeros). The exit code is the
-// command's, or 125 when the mapping or the command could not be set up.
+// Usage: vxcontroller [--churn] RECORD-FILE COMMAND [ARG...]
+// RECORD-FILE gives the record's bytes (a shorter file is padded with zeros). With --churn the
+// record is rewritten with random bytes without pause while the command runs, as a busy
+// controller might. The exit code is the command's, or 125 when the mapping or the command could
+// not be set up.
 #include "controller_mapping.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
+#include <thread>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -81,8 +87,13 @@ int run(char** arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool churn = argc > 1 && std::strcmp(argv[1], "--churn") == 0;
+    if (churn) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vxcontroller RECORD-FILE COMMAND [ARG...]\n");
+        std::fprintf(stderr, "usage: vxcontroller [--churn] RECORD-FILE COMMAND [ARG...]\n");
         return setupFailed;
     }
     unsigned char record[ControllerMapping::recordSize] = {};
@@ -98,5 +109,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vxcontroller: cannot create the VXStatistics mapping\n");
         return setupFailed;
     }
-    return run(argv + 2);
+    std::atomic<bool> running{true};
+    std::thread writer;
+    if (churn) {
+        writer = std::thread([&mapping, &running] {
+            std::mt19937 random(12345);
+            volatile unsigned char* live = mapping.record();
+            while (running.load(std::memory_order_relaxed)) {
+                live[random() % ControllerMapping::recordSize] =
+                    static_cast<unsigned char>(random());
+            }
+        });
+    }
+    const int exitCode = run(argv + 2);
+    running = false;
+    if (writer.joinable()) {
+        writer.join();
+    }
+    return exitCode;
 }

@@ -27,6 +27,25 @@ std::string scratchDirectory() {
 
 #ifndef _WIN32
 
+namespace {
+
+// Points the descriptor at the file, closes it, or gives it a pipe whose reader has gone.
+bool redirect(int descriptor, StreamTarget target, const std::string& file) {
+    switch (target) {
+    case StreamTarget::File:
+        return std::freopen(file.c_str(), "wb", descriptor == 1 ? stdout : stderr) != nullptr;
+    case StreamTarget::Closed:
+        return close(descriptor) == 0;
+    case StreamTarget::PipeWithoutReader: {
+        int ends[2];
+        return pipe(ends) == 0 && close(ends[0]) == 0 && dup2(ends[1], descriptor) == descriptor;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
 ProgramRun runProgram(const ProgramLaunch& launch) {
     const std::string outPath = scratchDirectory() + "/stdout.txt";
     const std::string errPath = scratchDirectory() + "/stderr.txt";
@@ -43,8 +62,8 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        if (chdir(launch.directory.c_str()) != 0 || !freopen(outPath.c_str(), "wb", stdout) ||
-            !freopen(errPath.c_str(), "wb", stderr)) {
+        if (chdir(launch.directory.c_str()) != 0 || !redirect(1, launch.out, outPath) ||
+            !redirect(2, launch.err, errPath)) {
             _exit(126);
         }
         setenv("LC_ALL", "C", 1);
@@ -58,8 +77,8 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     waitpid(child, &status, 0);
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
+    run.out = launch.out == StreamTarget::File ? readFile(outPath) : "";
+    run.err = launch.err == StreamTarget::File ? readFile(errPath) : "";
     return run;
 }
 

@@ -17,11 +17,16 @@ struct ProgramRun {
     unsigned style = 0;
 };
 
+// POSIX only: where a standard stream goes.
+enum class StreamTarget { File, Closed, PipeWithoutReader };
+
 struct ProgramLaunch {
     std::vector<std::string> commandLine; // program path first
     std::string directory;                // working directory
     std::string argv0;                    // POSIX only: a different argv[0], when not empty
     std::string path;                     // POSIX only: PATH for the program, when not empty
+    StreamTarget out = StreamTarget::File;
+    StreamTarget err = StreamTarget::File;
 };
 
 ProgramRun runProgram(const ProgramLaunch& launch);

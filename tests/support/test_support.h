@@ -107,10 +107,14 @@ struct RecordImage {
 // Allocations made while it lives are not reported as leaks: for the objects a test leaks on
 // purpose when it makes a release call fail.
 class LeaksIgnored {
-public:
+  public:
 #ifdef VX_LEAK_SANITIZER
-    LeaksIgnored() { __lsan_disable(); }
-    ~LeaksIgnored() { __lsan_enable(); }
+    LeaksIgnored() {
+        __lsan_disable();
+    }
+    ~LeaksIgnored() {
+        __lsan_enable();
+    }
 #else
     LeaksIgnored() = default;
 #endif
