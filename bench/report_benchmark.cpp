@@ -1,0 +1,54 @@
+// The report against the twelve locale calls it makes for a record with every timestamp set:
+// everything but those calls should be nearly free.
+#include "StatisticsReport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr SYSTEMTIME stamps[6] = {
+    {2026, 12, 0, 15, 13, 44, 15, 0}, {2026, 12, 0, 15, 14, 2, 9, 0},
+    {2026, 11, 0, 30, 8, 0, 0, 0},    {2026, 12, 0, 1, 10, 3, 4, 0},
+    {2026, 12, 0, 3, 19, 30, 0, 0},   {2026, 12, 0, 3, 19, 30, 12, 0},
+};
+
+struct FullRecord {
+    alignas(8) unsigned char bytes[sizeof(VXStatistics)] = {};
+    FullRecord() {
+        std::memcpy(bytes, stamps, sizeof stamps);
+        const DWORD numbers[6] = {93784005, 1500, 7260, 42, 3, 1};
+        std::memcpy(bytes + sizeof stamps, numbers, sizeof numbers);
+    }
+    const VXStatistics& record() const { return *reinterpret_cast<const VXStatistics*>(bytes); }
+};
+
+void report(benchmark::State& state) {
+    const FullRecord full;
+    for (auto _ : state) {
+        std::strstream stream;
+        writeStatisticsReport(stream, full.record());
+        benchmark::DoNotOptimize(stream.str());
+        stream.freeze(false);
+    }
+}
+BENCHMARK(report);
+
+void twelveLocaleCalls(benchmark::State& state) {
+    char text[80];
+    for (auto _ : state) {
+        for (const SYSTEMTIME& stamp : stamps) {
+            benchmark::DoNotOptimize(GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &stamp,
+                                                    nullptr, text, sizeof text));
+            benchmark::DoNotOptimize(
+                GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &stamp, nullptr, text, sizeof text));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(twelveLocaleCalls);
+
+} // namespace
+
+BENCHMARK_MAIN();
