@@ -26,7 +26,7 @@ struct FullRecord {
 
 void report(benchmark::State& state) {
     const FullRecord full;
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop idiom
         std::strstream stream;
         writeStatisticsReport(stream, full.record());
         benchmark::DoNotOptimize(stream.str());
@@ -37,7 +37,7 @@ BENCHMARK(report);
 
 void twelveLocaleCalls(benchmark::State& state) {
     char text[80];
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop idiom
         for (const SYSTEMTIME& stamp : stamps) {
             benchmark::DoNotOptimize(GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &stamp,
                                                     nullptr, text, sizeof text));

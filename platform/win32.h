@@ -19,12 +19,9 @@
 #include <cstdint>
 
 #define WINAPI
-#define CALLBACK
 
-using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
-using LONG = std::int32_t;
 using BOOL = int;
 using UINT = unsigned int;
 using PUINT = UINT*;
@@ -42,7 +39,8 @@ using HINSTANCE = void*;
 
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;
-inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t{0});
+// All bits set, as Windows defines it. NOLINTNEXTLINE(performance-no-int-to-ptr)
+inline void* const INVALID_HANDLE_VALUE = reinterpret_cast<void*>(~std::uintptr_t{0});
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 
 struct SYSTEMTIME {
@@ -97,7 +95,6 @@ constexpr DWORD FILE_SHARE_READ = 0x1;
 constexpr DWORD FILE_SHARE_WRITE = 0x2;
 constexpr DWORD CREATE_NEW = 1;
 constexpr DWORD CREATE_ALWAYS = 2;
-constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD OPEN_ALWAYS = 4;
 constexpr DWORD TRUNCATE_EXISTING = 5;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
@@ -118,12 +115,10 @@ constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
 constexpr DWORD LANG_USER_DEFAULT = 0x0400;
 constexpr UINT LMEM_FIXED = 0x0;
 constexpr UINT LMEM_ZEROINIT = 0x40;
-constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
 constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 constexpr DWORD DATE_LONGDATE = 0x2;
 
 // Message boxes.
-constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
 constexpr int IDOK = 1;

@@ -50,6 +50,7 @@ void* VXStatistics::operator new(std::size_t /*size*/, SECURITY_ATTRIBUTES* secu
     return ::operator new(sizeof(VXStatistics));
 }
 
+// NOLINTNEXTLINE(misc-new-delete-overloads)
 void VXStatistics::operator delete(void* record) {
     if (record == nullptr) {
         return;
@@ -65,7 +66,7 @@ void VXStatistics::operator delete(void* record) {
     sharedMap = nullptr;
 }
 
-VXStatistics::VXStatistics() {
+VXStatistics::VXStatistics() noexcept {
     if (!isShared(this)) {
         std::memset(static_cast<void*>(this), 0, sizeof(VXStatistics));
     }

@@ -29,11 +29,12 @@ class VXStatistics {
     // Hands out the shared record, or after an error report a private one. The security
     // attributes are used only when this call builds the mapping.
     static void* operator new(std::size_t size, SECURITY_ATTRIBUTES* securityAttributes);
-    // Releases a private record, or one hold on the shared record.
+    // Releases a private record, or one hold on the shared record. The constructor cannot throw,
+    // so no placement form is needed. NOLINTNEXTLINE(misc-new-delete-overloads)
     static void operator delete(void* record);
 
     // Clears a private record; the shared record holds live statistics and is left alone.
-    VXStatistics();
+    VXStatistics() noexcept;
 
     static bool isShared(const void* record);
 

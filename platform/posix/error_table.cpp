@@ -2,8 +2,10 @@
 // and the message text for each.
 #include "error_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <iterator>
 
 namespace standin {
 namespace {
@@ -48,14 +50,12 @@ constexpr DWORD unknownErrnoCode = ERROR_GEN_FAILURE;
 } // namespace
 
 DWORD win32ErrorFromErrno(int error) {
-    for (const ErrorRow& row : errorTable) {
-        for (const int candidate : row.errnos) {
-            if (candidate != 0 && candidate == error) {
-                return row.code;
-            }
-        }
-    }
-    return unknownErrnoCode;
+    const auto* row = std::find_if(
+        std::begin(errorTable), std::end(errorTable), [error](const ErrorRow& candidate) {
+            return error != 0 && std::find(candidate.errnos.begin(), candidate.errnos.end(),
+                                           error) != candidate.errnos.end();
+        });
+    return row != std::end(errorTable) ? row->code : unknownErrnoCode;
 }
 
 void setLastErrorFromErrno() {
@@ -63,12 +63,10 @@ void setLastErrorFromErrno() {
 }
 
 const char* messageForCode(DWORD code) {
-    for (const ErrorRow& row : errorTable) {
-        if (row.code == code) {
-            return row.text;
-        }
-    }
-    return nullptr;
+    const auto* row =
+        std::find_if(std::begin(errorTable), std::end(errorTable),
+                     [code](const ErrorRow& candidate) { return candidate.code == code; });
+    return row != std::end(errorTable) ? row->text : nullptr;
 }
 
 } // namespace standin

@@ -43,7 +43,7 @@ std::string resolveProgramPath(const char* fileName) {
             end = folders.size();
         }
         const std::string folder = folders.substr(start, end - start);
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + fileName;
+        std::string candidate = (folder.empty() ? "." : folder) + "/" + fileName;
         struct stat status {};
         if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
             ::access(candidate.c_str(), X_OK) == 0) {
