@@ -64,40 +64,39 @@ void writeTimestamp(std::ostream& out, const SYSTEMTIME& stamp) {
     out << text;
 }
 
+namespace {
+
+void writeTimestampLine(std::ostream& out, const char* label, const SYSTEMTIME& stamp) {
+    out << label;
+    writeTimestamp(out, stamp);
+    out << std::endl;
+}
+
+void writeDurationLine(std::ostream& out, const char* label, std::uint64_t milliseconds) {
+    out << label;
+    writeDuration(out, milliseconds);
+    out << std::endl;
+}
+
+} // namespace
+
 void writeStatisticsReport(std::ostream& out, const VXStatistics& statistics) {
     out << "Current statistics from Vexmoor logfile:" << std::endl;
     out << std::endl;
-    out << "Last opened time:\t\t";
-    writeTimestamp(out, statistics.lastOpened);
+    writeTimestampLine(out, "Last opened time:\t\t", statistics.lastOpened);
+    writeTimestampLine(out, "Last closed time:\t\t", statistics.lastClosed);
     out << std::endl;
-    out << "Last closed time:\t\t";
-    writeTimestamp(out, statistics.lastClosed);
+    writeTimestampLine(out, "Longest session's open time:\t", statistics.longestOpened);
+    writeTimestampLine(out, "Longest session's close time:\t", statistics.longestClosed);
     out << std::endl;
+    writeTimestampLine(out, "Shortest session's open time:\t", statistics.shortestOpened);
+    writeTimestampLine(out, "Shortest session's close time:\t", statistics.shortestClosed);
     out << std::endl;
-    out << "Longest session's open time:\t";
-    writeTimestamp(out, statistics.longestOpened);
+    writeDurationLine(out, "Longest session TX time:\t", statistics.longestTxMs);
+    writeDurationLine(out, "Shortest session TX time:\t", statistics.shortestTxMs);
     out << std::endl;
-    out << "Longest session's close time:\t";
-    writeTimestamp(out, statistics.longestClosed);
-    out << std::endl;
-    out << std::endl;
-    out << "Shortest session's open time:\t";
-    writeTimestamp(out, statistics.shortestOpened);
-    out << std::endl;
-    out << "Shortest session's close time:\t";
-    writeTimestamp(out, statistics.shortestClosed);
-    out << std::endl;
-    out << std::endl;
-    out << "Longest session TX time:\t";
-    writeDuration(out, statistics.longestTxMs);
-    out << std::endl;
-    out << "Shortest session TX time:\t";
-    writeDuration(out, statistics.shortestTxMs);
-    out << std::endl;
-    out << std::endl;
-    out << "Total TX time:\t\t";
-    writeDuration(out, std::uint64_t{statistics.totalTxSeconds} * msPerSecond);
-    out << std::endl;
+    writeDurationLine(out, "Total TX time:\t\t",
+                      std::uint64_t{statistics.totalTxSeconds} * msPerSecond);
     out << std::endl;
     out << "QSO count:\t\t" << std::uint32_t{statistics.qsoCount} << std::endl;
     out << "Gummitumme count:\t" << std::uint32_t{statistics.gummitummeCount} << std::endl;

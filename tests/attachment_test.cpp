@@ -24,19 +24,6 @@ bool allZero(const VXStatistics* record) {
     return std::all_of(bytes, bytes + sizeof(VXStatistics), [](unsigned char b) { return b == 0; });
 }
 
-// The system's text for a code as the error line carries it.
-std::string systemText(DWORD code) {
-    char* text = nullptr;
-    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
-                       LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr) == 0) {
-        return {};
-    }
-    CharToOemA(text, text);
-    std::string copy = text;
-    LocalFree(text);
-    return copy;
-}
-
 class Attachment : public ::testing::Test {
   protected:
     ~Attachment() override {

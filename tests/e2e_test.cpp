@@ -7,20 +7,6 @@
 
 namespace {
 
-// The build's paths are POSIX paths; under wine the same files are on drive Z:.
-std::string hostPath(std::string path) {
-#ifdef _WIN32
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return "Z:" + path;
-#else
-    return path;
-#endif
-}
-
 const std::string program = hostPath(VXSTATS_PATH);
 const std::string controller = hostPath(VXCONTROLLER_PATH);
 constexpr char caption[] = "Vexmoor Statistics Utility ver 1.01";
@@ -40,19 +26,6 @@ std::string console(const std::string& text) {
 #else
     return text;
 #endif
-}
-
-// The system's text for a code, as the error line carries it.
-std::string systemText(DWORD code) {
-    char* text = nullptr;
-    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
-                       LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr) == 0) {
-        return {};
-    }
-    CharToOemA(text, text);
-    std::string copy = text;
-    LocalFree(text);
-    return copy;
 }
 
 class EndToEnd : public ::testing::Test {

@@ -6,19 +6,6 @@
 
 namespace {
 
-std::string hostPath(std::string path) {
-#ifdef _WIN32
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return "Z:" + path;
-#else
-    return path;
-#endif
-}
-
 const std::string program = hostPath(VXSTATS_PATH);
 
 TEST(VersionInfo, CarriesEveryStringInTheUsEnglishTable) {

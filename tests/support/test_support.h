@@ -190,3 +190,30 @@ class CapturedStreams {
     std::streambuf* oldOut;
     std::streambuf* oldErr;
 };
+
+// The build's paths are POSIX paths; under wine the same files are on drive Z:.
+inline std::string hostPath(std::string path) {
+#ifdef _WIN32
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return "Z:" + path;
+#else
+    return path;
+#endif
+}
+
+// The system's text for a code in the console's character set, as the error line carries it.
+inline std::string systemText(DWORD code) {
+    char* text = nullptr;
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
+                       LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr) == 0) {
+        return {};
+    }
+    CharToOemA(text, text);
+    std::string copy = text;
+    LocalFree(text);
+    return copy;
+}
