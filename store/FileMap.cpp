@@ -30,14 +30,14 @@ DWORD lowWord(std::uint64_t value) {
 
 } // namespace
 
-FileMap::FileMap(const char* fileName, const char* mappingName_, std::uint64_t size_,
-                 std::uint64_t offset_, std::uint32_t bytesToMap_, Mode mode_,
-                 const SECURITY_ATTRIBUTES* securityAttributes_)
-    : file(INVALID_HANDLE_VALUE), mappingName(mappingName_), mapping(nullptr), viewBase(nullptr),
-      size(size_), offset(offset_), bytesToMap(bytesToMap_), mode(mode_),
+FileMap::FileMap(const char* fileName, const char* name, std::uint64_t maximumSize,
+                 std::uint64_t viewOffset, std::uint32_t viewBytes, Mode accessMode,
+                 const SECURITY_ATTRIBUTES* callerAttributes)
+    : file(INVALID_HANDLE_VALUE), mappingName(name), mapping(nullptr), viewBase(nullptr),
+      size(maximumSize), offset(viewOffset), bytesToMap(viewBytes), mode(accessMode),
       securityAttributes(nullptr), savedError(0) {
-    if (securityAttributes_ != nullptr) {
-        securityAttributes = new SECURITY_ATTRIBUTES(*securityAttributes_);
+    if (callerAttributes != nullptr) {
+        securityAttributes = new SECURITY_ATTRIBUTES(*callerAttributes);
     }
     if (mappingName == nullptr || !openByName()) {
         createOverFile(fileName);
