@@ -97,6 +97,18 @@ TEST_F(FileMapTest, WithoutANameKeepsTheSecurityAttributesAndMapsTheFile) {
     EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, mappingName), nullptr);
 }
 
+TEST_F(FileMapTest, RecordsTheFilesSizeWhenGivenNone) {
+    const std::string content = patternBytes(300);
+    writeFile(fileName, content);
+    FileMap map(fileName, mappingName, 0, 0, 0, FileMap::ReadOnly, nullptr);
+    ASSERT_NE(map.view(), nullptr);
+    EXPECT_EQ(map.mappingSize(), 300u);
+    EXPECT_EQ(map.mappedBytes(), 300u);
+    EXPECT_EQ(std::memcmp(map.view(), content.data(), content.size()), 0);
+    map.close();
+    EXPECT_EQ(readFile(fileName), content);
+}
+
 TEST_F(FileMapTest, CloseReleasesEverythingAndMayRunAgain) {
     const auto map = makeStatisticsMap();
     ASSERT_NE(map->view(), nullptr);
