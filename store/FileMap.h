@@ -14,8 +14,9 @@ class FileMap {
     // Never fails by itself: a null view() afterwards means nothing could be mapped, and
     // lastError() tells why. The mapping name is kept, not copied, and must outlive the object;
     // the security attributes are copied (their descriptor must stay valid during construction).
-    FileMap(const char* fileName, const char* mappingName, std::uint64_t size, std::uint64_t offset,
-            std::uint32_t bytesToMap, Mode mode, const SECURITY_ATTRIBUTES* securityAttributes);
+    FileMap(const char* fileName, const char* name, std::uint64_t maximumSize,
+            std::uint64_t viewOffset, std::uint32_t viewBytes, Mode accessMode,
+            const SECURITY_ATTRIBUTES* callerAttributes);
     ~FileMap();
     FileMap(const FileMap&) = delete;
     FileMap& operator=(const FileMap&) = delete;
