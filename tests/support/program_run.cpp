@@ -16,13 +16,23 @@
 #endif
 
 std::string scratchDirectory() {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("vxstats-scratch-" + std::to_string(std::rand()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder.string();
+    // One empty folder for the test process, removed when it ends.
+    static const struct Scratch {
+        Scratch() {
+            static unsigned serial = 0;
+            do {
+                path = std::filesystem::temp_directory_path() /
+                       ("vxstats-scratch-" + std::to_string(std::rand()) + "-" +
+                        std::to_string(++serial));
+            } while (!std::filesystem::create_directory(path));
+        }
+        ~Scratch() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::filesystem::path path;
+    } scratch;
+    return scratch.path.string();
 }
 
 #ifndef _WIN32
