@@ -91,12 +91,10 @@ DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
     if (object == nullptr) {
         return INVALID_FILE_SIZE;
     }
-    struct stat status {};
-    if (::fstat(object->descriptor, &status) != 0) {
-        standin::setLastErrorFromErrno();
+    std::uint64_t size = 0;
+    if (!standin::sizeOf(object->descriptor, size)) {
         return INVALID_FILE_SIZE;
     }
-    const auto size = static_cast<std::uint64_t>(status.st_size);
     if (fileSizeHigh != nullptr) {
         *fileSizeHigh = static_cast<DWORD>(size >> 32);
     }

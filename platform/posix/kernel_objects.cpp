@@ -2,7 +2,10 @@
 // Windows instead of touching memory it does not own.
 #include "kernel_objects.h"
 
+#include "error_table.h"
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -47,6 +50,16 @@ bool closeObject(HANDLE handle) {
     }
     ::close(object->descriptor);
     delete object;
+    return true;
+}
+
+bool sizeOf(int descriptor, std::uint64_t& size) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        setLastErrorFromErrno();
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
     return true;
 }
 

@@ -26,6 +26,9 @@ KernelObject* findObject(HANDLE handle, KernelObject::Kind kind);
 // Unregisters the handle and closes its descriptor; false for an unknown handle.
 bool closeObject(HANDLE handle);
 
+// The size of what the descriptor refers to; false with the last error set when it cannot be had.
+bool sizeOf(int descriptor, std::uint64_t& size);
+
 // Descriptors opened for a handle are not passed to child programs unless it is inheritable.
 void setInheritable(int descriptor, bool inheritable);
 

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -50,16 +49,14 @@ HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable
         standin::setLastErrorFromErrno();
         return nullptr;
     }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        standin::setLastErrorFromErrno();
+    std::uint64_t size = 0;
+    if (!standin::sizeOf(descriptor, size)) {
         ::close(descriptor);
         return nullptr;
     }
     standin::setInheritable(descriptor, inheritable);
     return standin::registerObject(KernelObject{KernelObject::Kind::Mapping, descriptor, writable,
-                                                static_cast<std::uint64_t>(status.st_size),
-                                                writable ? PAGE_READWRITE : PAGE_READONLY});
+                                                size, writable ? PAGE_READWRITE : PAGE_READONLY});
 }
 
 } // namespace
@@ -116,12 +113,10 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes,
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    struct stat status {};
-    if (::fstat(fileObject->descriptor, &status) != 0) {
-        standin::setLastErrorFromErrno();
+    std::uint64_t fileSize = 0;
+    if (!standin::sizeOf(fileObject->descriptor, fileSize)) {
         return nullptr;
     }
-    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
     std::uint64_t size = (std::uint64_t{maximumSizeHigh} << 32) | maximumSizeLow;
     if (size == 0) {
         if (fileSize == 0) {

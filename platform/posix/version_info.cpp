@@ -54,17 +54,21 @@ std::string resolveProgramPath(const char* fileName) {
     return fileName;
 }
 
-// Finds the version section of a 64-bit ELF file; false with the last error set otherwise.
-bool findVersionSection(const char* fileName, Section& found) {
+// Opens the program file for reading; -1 with the last error set when it cannot.
+int openProgram(const char* fileName) {
     if (fileName == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
+        return -1;
     }
     const int descriptor = ::open(resolveProgramPath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor == -1) {
         standin::setLastErrorFromErrno();
-        return false;
     }
+    return descriptor;
+}
+
+// Finds the version section of an open 64-bit ELF file; false with the last error set otherwise.
+bool findVersionSection(int descriptor, Section& found) {
     Elf64_Ehdr header{};
     bool isElf = readAt(descriptor, &header, sizeof header, 0) &&
                  std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
@@ -87,7 +91,6 @@ bool findVersionSection(const char* fileName, Section& found) {
             }
         }
     }
-    ::close(descriptor);
     if (!present) {
         SetLastError(isElf ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_BAD_FORMAT);
     }
@@ -110,25 +113,33 @@ DWORD GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
     if (handle != nullptr) {
         *handle = 0;
     }
+    const int descriptor = openProgram(fileName);
+    if (descriptor == -1) {
+        return 0;
+    }
     Section section;
-    return findVersionSection(fileName, section) ? static_cast<DWORD>(section.size) : 0;
+    const bool present = findVersionSection(descriptor, section);
+    ::close(descriptor);
+    return present ? static_cast<DWORD>(section.size) : 0;
 }
 
 // Copies up to `size` bytes of the block; a cut block records its shorter length.
 BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD /*handle*/, DWORD size, LPVOID data) {
-    Section section;
     if (data == nullptr || size < sizeof(std::uint32_t)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    if (!findVersionSection(fileName, section)) {
+    const int descriptor = openProgram(fileName);
+    if (descriptor == -1) {
         return FALSE;
     }
-    const int descriptor = ::open(resolveProgramPath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
-    const std::size_t length = std::min<std::size_t>(size, section.size);
-    const bool copied = descriptor != -1 && readAt(descriptor, data, length, section.offset);
-    if (descriptor != -1) {
-        ::close(descriptor);
+    Section section;
+    const bool present = findVersionSection(descriptor, section);
+    const std::size_t length = std::min<std::size_t>(size, present ? section.size : 0);
+    const bool copied = present && readAt(descriptor, data, length, section.offset);
+    ::close(descriptor);
+    if (!present) {
+        return FALSE;
     }
     if (!copied) {
         SetLastError(ERROR_BAD_FORMAT);
