@@ -23,9 +23,11 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previousInstance*/, LPSTR
     }
 
     // The record is released before either box, so no handle on the statistics is held while
-    // the user reads it.
-    if (VXStatistics::isShared(statistics)) {
-        writeStatisticsReport(reportStream, *statistics);
+    // the user reads it. The report is written from a snapshot, as the controller may write the
+    // live record at any moment.
+    VXStatistics snapshot;
+    if (VXStatistics::isShared(statistics) && VXStatistics::takeSnapshot(*statistics, snapshot)) {
+        writeStatisticsReport(reportStream, snapshot);
         delete statistics;
         MessageBoxA(nullptr, reportStream.str(), caption, MB_ICONINFORMATION);
         // str() froze the buffer; unfreezing lets the stream free it at exit.

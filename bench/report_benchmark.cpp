@@ -1,5 +1,5 @@
-// The report against the twelve locale calls it makes for a record with every timestamp set:
-// everything but those calls should be nearly free.
+// The report, from its snapshot, against the twelve locale calls it makes for a record with every
+// timestamp set: everything but those calls should be nearly free.
 #include "StatisticsReport.h"
 
 #include <benchmark/benchmark.h>
@@ -24,16 +24,29 @@ struct FullRecord {
     const VXStatistics& record() const { return *reinterpret_cast<const VXStatistics*>(bytes); }
 };
 
+// As the program writes it: from a snapshot of the record.
 void report(benchmark::State& state) {
     const FullRecord full;
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop idiom
+        VXStatistics snapshot;
+        VXStatistics::takeSnapshot(full.record(), snapshot);
         std::strstream stream;
-        writeStatisticsReport(stream, full.record());
+        writeStatisticsReport(stream, snapshot);
         benchmark::DoNotOptimize(stream.str());
         stream.freeze(false);
     }
 }
 BENCHMARK(report);
+
+void snapshotAlone(benchmark::State& state) {
+    const FullRecord full;
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop idiom
+        VXStatistics snapshot;
+        benchmark::DoNotOptimize(VXStatistics::takeSnapshot(full.record(), snapshot));
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+BENCHMARK(snapshotAlone);
 
 void twelveLocaleCalls(benchmark::State& state) {
     char text[80];

@@ -16,7 +16,8 @@
 // Receives the report for the message box; lives for the whole run.
 extern std::strstream reportStream;
 
-// Appends the nineteen report lines and a final NUL, reading each field in place.
+// Appends the nineteen report lines and a final NUL. Each field is read where it is shown, so a
+// record that may change meanwhile must be copied first (VXStatistics::takeSnapshot).
 void writeStatisticsReport(std::ostream& out, const VXStatistics& statistics);
 
 // The locale's long date, two spaces and its time; "N/A" when unset.

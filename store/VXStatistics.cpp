@@ -32,6 +32,15 @@ void reportAttachFailure(DWORD savedError) {
     }
 }
 
+// The record is copied until two copies in a row agree, at most this many times.
+constexpr int snapshotAttempts = 8;
+
+// What the user is told when no usable record can be had: the reason, then the private record.
+void reportUnusable(DWORD code) {
+    reportAttachFailure(code);
+    std::cout << "Using memory log only." << std::endl;
+}
+
 } // namespace
 
 void* VXStatistics::operator new(std::size_t /*size*/, SECURITY_ATTRIBUTES* securityAttributes) {
@@ -45,8 +54,7 @@ void* VXStatistics::operator new(std::size_t /*size*/, SECURITY_ATTRIBUTES* secu
         ++useCount;
         return view;
     }
-    reportAttachFailure(sharedMap->lastError());
-    std::cout << "Using memory log only." << std::endl;
+    reportUnusable(sharedMap->lastError());
     return ::operator new(sizeof(VXStatistics));
 }
 
@@ -74,4 +82,27 @@ VXStatistics::VXStatistics() noexcept {
 
 bool VXStatistics::isShared(const void* record) {
     return record != nullptr && sharedMap != nullptr && record == sharedMap->view();
+}
+
+// The controller writes the record without a lock, sequence number or busy flag. Two copies that
+// agree show that no write landed while they were made, which rules out a report that mixes
+// updates made while it was being written. They cannot show that the record was consistent: a
+// controller paused halfway through an update holds a half-written record still, and every copy
+// agrees on it. Only a sequence number in the record could tell. Under constant writes the last
+// copy is used as it is.
+bool VXStatistics::takeSnapshot(const VXStatistics& live, VXStatistics& snapshot) {
+    VXStatistics previous;
+    bool readable = copyFromView(&previous, &live, sizeof(VXStatistics));
+    for (int attempt = 1; readable && attempt < snapshotAttempts; ++attempt) {
+        readable = copyFromView(&snapshot, &live, sizeof(VXStatistics));
+        if (readable && std::memcmp(&previous, &snapshot, sizeof(VXStatistics)) == 0) {
+            return true;
+        }
+        previous = snapshot;
+    }
+    if (!readable) {
+        reportUnusable(GetLastError());
+        return false;
+    }
+    return true;
 }

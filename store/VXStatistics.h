@@ -38,6 +38,12 @@ class VXStatistics {
 
     static bool isShared(const void* record);
 
+    // Copies the live record into `snapshot`, so that a report shows the record as it stood at
+    // one moment rather than a mix of two updates. False when the record could not be read (its
+    // backing vanished under the view); the error report and "Using memory log only." are then
+    // written, as for a record that could not be attached.
+    static bool takeSnapshot(const VXStatistics& live, VXStatistics& snapshot);
+
     // The mapping behind the shared record, kept (even without a view) until the last release.
     static FileMap* sharedMap;
     // Shared records handed out in this process and not yet released.

@@ -186,3 +186,44 @@ TEST_F(Attachment, MakesNoFurtherAttemptAfterAFailure) {
 #endif
 
 } // namespace
+
+namespace {
+
+TEST_F(Attachment, SnapshotCopiesTheSharedRecordAndLeavesItAlone) {
+    const std::string content = patternBytes(120, 7);
+    writeFile(fileName, content);
+    VXStatistics* statistics = obtain();
+    ASSERT_TRUE(VXStatistics::isShared(statistics));
+    streams.clear();
+
+    VXStatistics snapshot;
+    ASSERT_TRUE(VXStatistics::takeSnapshot(*statistics, snapshot));
+    EXPECT_EQ(std::memcmp(&snapshot, content.data(), 120), 0);
+    EXPECT_EQ(streams.out(), "");
+    EXPECT_EQ(streams.err(), "");
+    delete statistics;
+    EXPECT_EQ(readFile(fileName), content);
+}
+
+#ifndef _WIN32
+// Natively a file cut short under the view makes its pages fault; the snapshot gives up and the
+// user is told as for a record that could not be attached.
+TEST_F(Attachment, SnapshotOfARecordWhoseFileShrankTakesTheFailurePath) {
+    writeFile(fileName, patternBytes(120));
+    VXStatistics* statistics = obtain();
+    ASSERT_TRUE(VXStatistics::isShared(statistics));
+    streams.clear();
+    std::filesystem::resize_file(fileName, 0);
+
+    VXStatistics snapshot;
+    EXPECT_FALSE(VXStatistics::takeSnapshot(*statistics, snapshot));
+    EXPECT_EQ(visible(streams.err()),
+              visible("Cannot open statistics file: " + systemText(ERROR_FILE_INVALID)));
+    EXPECT_EQ(streams.out(), usingMemory);
+    delete statistics;
+    EXPECT_EQ(VXStatistics::sharedMap, nullptr);
+    EXPECT_EQ(std::filesystem::file_size(fileName), 0u);
+}
+#endif
+
+} // namespace

@@ -1,9 +1,14 @@
 // vxstats run as its own process in fresh directories: what the user sees in each outcome.
+#include "controller_mapping.h"
 #include "program_run.h"
 #include "sample_records.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -97,7 +102,71 @@ TEST_F(EndToEnd, IgnoresItsArguments) {
     expectBox(failed, usingMemory, caption, warning, MB_ICONWARNING);
 }
 
+// The controller replaces its whole record every millisecond, alternating between two records
+// that differ in every field: each report is one of the two, never a mix of both.
+TEST_F(EndToEnd, AReportShowsOneUpdateOfALiveRecordNeverAMix) {
+#ifdef _WIN32
+    constexpr int runs = 20;
+#else
+    constexpr int runs = 200;
+#endif
+    RecordImage first = firstUpdate();
+    RecordImage second = secondUpdate();
+    const std::string firstPath = scratchDirectory() + "/first.bin";
+    const std::string secondPath = scratchDirectory() + "/second.bin";
+    writeFile(firstPath, std::string(reinterpret_cast<const char*>(first.bytes), 120));
+    writeFile(secondPath, std::string(reinterpret_cast<const char*>(second.bytes), 120));
+    int firstSeen = 0;
+    int secondSeen = 0;
+    for (int i = 0; i < runs; ++i) {
+        const ProgramRun result =
+            run({controller, "--alternate", secondPath, "1", firstPath, program});
+        ASSERT_EQ(result.exitCode, 0) << "run " << i << ": " << result.err;
+#ifdef _WIN32
+        const std::string text = result.text;
+#else
+        const std::string prefix = usingFile + caption + "\n";
+        ASSERT_EQ(result.out.compare(0, prefix.size(), prefix), 0) << visible(result.out);
+        const std::string text =
+            result.out.substr(prefix.size(), result.out.size() - prefix.size() - 1);
+#endif
+        firstSeen += text == firstUpdateReport ? 1 : 0;
+        secondSeen += text == secondUpdateReport ? 1 : 0;
+        EXPECT_TRUE(text == firstUpdateReport || text == secondUpdateReport)
+            << "run " << i << " mixed the updates:\n"
+            << visible(text);
+    }
 #ifndef _WIN32
+    // Both updates were live while reports were read; otherwise this test would prove nothing.
+    EXPECT_GT(firstSeen, 0);
+    EXPECT_GT(secondSeen, 0);
+#endif
+}
+
+#ifndef _WIN32
+// The controller runs as another user and its object refuses us: Windows fails the mapping
+// with ERROR_ACCESS_DENIED rather than mapping the file behind the controller's back.
+TEST_F(EndToEnd, AControllerObjectThatRefusesAccessGivesTheWarning) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to hold the object as one user and run the program as another";
+    }
+    RecordImage image = workedExample();
+    const ControllerMapping controllerObject(image.bytes); // mode 0600, owned by root
+    ASSERT_TRUE(controllerObject.ok());
+    std::filesystem::permissions(std::filesystem::current_path(), std::filesystem::perms::all);
+    ProgramLaunch launch;
+    launch.commandLine = {program};
+    launch.directory = std::filesystem::current_path().string();
+    launch.unprivileged = true;
+    const ProgramRun result = runProgram(launch);
+    EXPECT_EQ(result.exitCode, 1);
+    expectBox(result, usingMemory, caption, warning, MB_ICONWARNING);
+    EXPECT_EQ(visible(result.err),
+              visible("Cannot open statistics file: " + systemText(ERROR_ACCESS_DENIED)));
+    // The file was opened (and so created) before the object refused; it stays empty.
+    EXPECT_EQ(readFile(fileName), "");
+}
+
 TEST_F(EndToEnd, FindsItsCaptionAlongPathWhenStartedByName) {
     ProgramLaunch launch;
     launch.commandLine = {program};

@@ -6,9 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include "controller_mapping.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -121,6 +131,84 @@ TEST_F(Faults, ClosedOrBrokenStreamsDoNotChangeTheExitCode) {
         }
         EXPECT_EQ(run({program}, c.out, c.err).exitCode, c.exitCode) << c.name;
     }
+}
+
+// Cuts the statistics to nothing and restores them, again and again, while it lives: what a
+// controller that rewrites its file or object from scratch does to a reader.
+class ShrinkingLoop {
+  public:
+    explicit ShrinkingLoop(std::function<void(bool)> setFull)
+        : worker([this, setFull] {
+              while (running) {
+                  setFull(false);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  setFull(true);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
+    ~ShrinkingLoop() {
+        running = false;
+        worker.join();
+    }
+    ShrinkingLoop(const ShrinkingLoop&) = delete;
+    ShrinkingLoop& operator=(const ShrinkingLoop&) = delete;
+
+  private:
+    std::atomic<bool> running{true};
+    std::thread worker;
+};
+
+// Each run either reports or warns; none is ended by a signal.
+void expectReportOrWarning(const ProgramRun& result, const std::string& context) {
+    ASSERT_TRUE(result.exitCode == 0 || result.exitCode == 1)
+        << context << ": exit " << result.exitCode << ", stderr " << result.err;
+    if (result.exitCode == 0) {
+        expectWellFormedReport(result.out, context);
+        return;
+    }
+    const std::string warningTail = "Using memory log only.\n" + std::string(caption) +
+                                    "\nError opening statistics file vexmoor_stat.dat.\n";
+    EXPECT_TRUE(result.out == warningTail || result.out == usingFile + warningTail)
+        << context << ": " << visible(result.out);
+    EXPECT_EQ(result.err.rfind("Cannot open statistics file: ", 0), 0u) << context;
+}
+
+TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
+    const std::string content = patternBytes(120);
+    writeFile(fileName, content);
+    const std::filesystem::path file = std::filesystem::absolute(fileName);
+    {
+        const ShrinkingLoop loop([&file, &content](bool full) {
+            if (full) {
+                writeFile(file.string(), content);
+            } else {
+                std::error_code ignored;
+                std::filesystem::resize_file(file, 0, ignored);
+            }
+        });
+        for (int i = 0; i < 100; ++i) {
+            expectReportOrWarning(run({program}), "run " + std::to_string(i));
+        }
+    }
+    // The program never wrote the record: what the file holds is the loop's or zeros.
+    const std::string last = readFile(fileName);
+    EXPECT_TRUE(last == content || last == std::string(120, '\0') || last.empty());
+}
+
+TEST_F(Faults, AControllerObjectShrinkingWhileMappedNeverKillsTheProgram) {
+    unsigned char record[120];
+    std::memcpy(record, patternBytes(120).data(), sizeof record);
+    const ControllerMapping controllerObject(record);
+    ASSERT_TRUE(controllerObject.ok());
+    const int object = shm_open("/VXStatistics", O_RDWR, 0);
+    ASSERT_NE(object, -1);
+    {
+        const ShrinkingLoop loop([object](bool full) { (void)ftruncate(object, full ? 120 : 0); });
+        for (int i = 0; i < 100; ++i) {
+            expectReportOrWarning(run({program}), "run " + std::to_string(i));
+        }
+    }
+    close(object);
 }
 
 } // namespace

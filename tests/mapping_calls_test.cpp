@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 namespace {
 
 constexpr DWORD sentinel = 0xDEADBEEF;
@@ -133,6 +137,47 @@ TEST_F(MappingCalls, NamedObjectsAreFoundByNameAndHandedOutAgain) {
     CloseHandle(again);
     CloseHandle(opened);
     CloseHandle(file);
+}
+
+// The one call of ours beside Win32's: a copy of a view, which natively must survive the view's
+// file being cut short (Windows refuses to shrink a mapped file).
+TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSurvivesItsFileShrinking) {
+    const std::string content = patternBytes(120);
+    writeFile("stats.dat", content);
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping =
+        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+
+    char copy[120] = {};
+    EXPECT_TRUE(copyFromView(copy, view, sizeof copy));
+    EXPECT_EQ(std::string(copy, sizeof copy), content);
+
+#ifndef _WIN32
+    std::filesystem::resize_file("stats.dat", 0);
+    SetLastError(sentinel);
+    EXPECT_FALSE(copyFromView(copy, view, sizeof copy));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
+    // Only the copy is guarded: a bus error anywhere else still ends the program as it did.
+    EXPECT_EXIT(
+        {
+            char again[120];
+            copyFromView(again, view, sizeof again);
+            std::memcpy(again, view, sizeof again);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
+
+    std::filesystem::resize_file("stats.dat", 120);
+    EXPECT_TRUE(copyFromView(copy, view, sizeof copy));
+    EXPECT_EQ(std::string(copy, sizeof copy), std::string(120, '\0'));
+#endif
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
 }
 
 } // namespace

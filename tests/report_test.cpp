@@ -70,6 +70,8 @@ TEST_F(Report, ShowsExactTextForATableOfRecords) {
         {"empty record", RecordImage{}, emptyReport},
         {"worked example", workedExample(), workedExampleReport},
         {"all bytes 0xFF", allOnes, allOnesReport},
+        {"first update of a live record", firstUpdate(), firstUpdateReport},
+        {"second update of a live record", secondUpdate(), secondUpdateReport},
     };
     for (Case& c : cases) {
         EXPECT_EQ(visible(reportOf(c.image)), visible(withNul(c.expected))) << c.name;

@@ -1,16 +1,21 @@
 // A stand-in for the repeater controller in tests: holds "VXStatistics" with a given record while
 // a command runs, then removes it.
-// Usage: vxcontroller [--churn] RECORD-FILE COMMAND [ARG...]
+// Usage: vxcontroller [--churn | --alternate OTHER-RECORD-FILE MILLISECONDS] RECORD-FILE
+//                     COMMAND [ARG...]
 // RECORD-FILE gives the record's bytes (a shorter file is padded with zeros). With --churn the
 // record is rewritten with random bytes without pause while the command runs, as a busy
-// controller might. The exit code is the command's, or 125 when the mapping or the command could
-// not be set up.
+// controller might. With --alternate the whole record is replaced, in one copy, by the other
+// record and back every MILLISECONDS, as a controller that writes complete updates does. The exit
+// code is the command's, or 125 when the mapping or the command could not be set up.
 #include "controller_mapping.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -84,25 +89,71 @@ int run(char** arguments) {
 }
 #endif
 
+// Reads a record file; a shorter file leaves the rest zero.
+bool readRecord(const char* path, unsigned char (&record)[ControllerMapping::recordSize]) {
+    std::ifstream recordFile(path, std::ios::binary);
+    if (!recordFile) {
+        std::fprintf(stderr, "vxcontroller: cannot read %s\n", path);
+        return false;
+    }
+    recordFile.read(reinterpret_cast<char*>(record), sizeof record);
+    return true;
+}
+
+void churn(const ControllerMapping& mapping, const std::atomic<bool>& running) {
+    std::mt19937 random(12345);
+    volatile unsigned char* live = mapping.record();
+    while (running.load(std::memory_order_relaxed)) {
+        live[random() % ControllerMapping::recordSize] = static_cast<unsigned char>(random());
+    }
+}
+
+void alternate(const ControllerMapping& mapping, const std::atomic<bool>& running,
+               const unsigned char (&first)[ControllerMapping::recordSize],
+               const unsigned char (&second)[ControllerMapping::recordSize],
+               std::chrono::milliseconds period) {
+    bool showingFirst = true;
+    while (running.load(std::memory_order_relaxed)) {
+        std::this_thread::sleep_for(period);
+        showingFirst = !showingFirst;
+        std::memcpy(mapping.record(), showingFirst ? first : second, ControllerMapping::recordSize);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool churn = argc > 1 && std::strcmp(argv[1], "--churn") == 0;
-    if (churn) {
-        --argc;
-        ++argv;
+    const char* usage =
+        "usage: vxcontroller [--churn | --alternate OTHER-RECORD-FILE MILLISECONDS] "
+        "RECORD-FILE COMMAND [ARG...]\n";
+    const bool churning = argc > 1 && std::strcmp(argv[1], "--churn") == 0;
+    const bool alternating = argc > 3 && std::strcmp(argv[1], "--alternate") == 0;
+    const char* otherRecordPath = nullptr;
+    long periodMs = 0;
+    if (churning) {
+        argc -= 1;
+        argv += 1;
+    } else if (alternating) {
+        otherRecordPath = argv[2];
+        char* end = nullptr;
+        periodMs = std::strtol(argv[3], &end, 10);
+        if (*end != '\0' || periodMs < 1) {
+            std::fputs(usage, stderr);
+            return setupFailed;
+        }
+        argc -= 3;
+        argv += 3;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vxcontroller [--churn] RECORD-FILE COMMAND [ARG...]\n");
+        std::fputs(usage, stderr);
         return setupFailed;
     }
     unsigned char record[ControllerMapping::recordSize] = {};
-    std::ifstream recordFile(argv[1], std::ios::binary);
-    if (!recordFile) {
-        std::fprintf(stderr, "vxcontroller: cannot read %s\n", argv[1]);
+    unsigned char otherRecord[ControllerMapping::recordSize] = {};
+    if (!readRecord(argv[1], record) ||
+        (otherRecordPath != nullptr && !readRecord(otherRecordPath, otherRecord))) {
         return setupFailed;
     }
-    recordFile.read(reinterpret_cast<char*>(record), sizeof record);
 
     const ControllerMapping mapping(record);
     if (!mapping.ok()) {
@@ -111,15 +162,11 @@ int main(int argc, char** argv) {
     }
     std::atomic<bool> running{true};
     std::thread writer;
-    if (churn) {
-        writer = std::thread([&mapping, &running] {
-            std::mt19937 random(12345);
-            volatile unsigned char* live = mapping.record();
-            while (running.load(std::memory_order_relaxed)) {
-                live[random() % ControllerMapping::recordSize] =
-                    static_cast<unsigned char>(random());
-            }
-        });
+    if (churning) {
+        writer = std::thread(churn, std::cref(mapping), std::cref(running));
+    } else if (alternating) {
+        writer = std::thread(alternate, std::cref(mapping), std::cref(running), std::cref(record),
+                             std::cref(otherRecord), std::chrono::milliseconds(periodMs));
     }
     const int exitCode = run(argv + 2);
     running = false;

@@ -2,7 +2,6 @@
 #include "controller_mapping.h"
 
 #include <cstring>
-#include <string>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -11,13 +10,15 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
+
+#ifdef _WIN32
 
 namespace {
 constexpr char mappingName[] = "VXStatistics";
 }
-
-#ifdef _WIN32
 
 ControllerMapping::ControllerMapping(const unsigned char (&record)[recordSize]) {
     mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, recordSize,
@@ -42,9 +43,22 @@ ControllerMapping::~ControllerMapping() {
 
 #else
 
+namespace {
+
+constexpr char objectPath[] = "/VXStatistics";
+
+// A shared-memory object outlives its creator, so a controller ended by Ctrl+C or kill removes it
+// before it goes: a leftover object would be taken for a running controller by the next program.
+void removeObjectAndEnd(int signal) {
+    shm_unlink(objectPath);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+} // namespace
+
 ControllerMapping::ControllerMapping(const unsigned char (&record)[recordSize]) {
-    const std::string path = std::string("/") + mappingName;
-    const int descriptor = shm_open(path.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+    const int descriptor = shm_open(objectPath, O_CREAT | O_EXCL | O_RDWR, 0600);
     if (descriptor == -1) {
         return;
     }
@@ -54,17 +68,19 @@ ControllerMapping::ControllerMapping(const unsigned char (&record)[recordSize]) 
     }
     close(descriptor);
     if (view == MAP_FAILED) {
-        shm_unlink(path.c_str());
+        shm_unlink(objectPath);
         return;
     }
     bytes = static_cast<unsigned char*>(view);
     std::memcpy(bytes, record, recordSize);
+    std::signal(SIGINT, removeObjectAndEnd);
+    std::signal(SIGTERM, removeObjectAndEnd);
 }
 
 ControllerMapping::~ControllerMapping() {
     if (bytes != nullptr) {
         munmap(bytes, recordSize);
-        shm_unlink((std::string("/") + mappingName).c_str());
+        shm_unlink(objectPath);
     }
 }
 

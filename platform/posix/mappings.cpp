@@ -75,7 +75,8 @@ HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
 }
 
 // A mapping object over a file. An existing shared-memory object of that name is handed out
-// instead, with ERROR_ALREADY_EXISTS. Otherwise the object covers the file up to the given size
+// instead, with ERROR_ALREADY_EXISTS; one that refuses the access fails with
+// ERROR_ACCESS_DENIED. Otherwise the object covers the file up to the given size
 // (0: the file's size; ERROR_FILE_INVALID for an empty file); under PAGE_READWRITE a shorter file
 // is extended with zeros, under other protections a size beyond the file fails with
 // ERROR_NOT_ENOUGH_MEMORY. A file-backed object is known only to this process. The file handle
@@ -103,6 +104,11 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes,
         if (HANDLE existing = openSharedMemory(path, writable, inheritable)) {
             SetLastError(ERROR_ALREADY_EXISTS);
             return existing;
+        }
+        // Only a missing object lets the file stand in; one that exists but refuses the access
+        // fails the call, as on Windows.
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+            return nullptr;
         }
     }
     const KernelObject* fileObject = standin::findObject(file, KernelObject::Kind::File);

@@ -11,6 +11,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -38,6 +39,9 @@ std::string scratchDirectory() {
 #ifndef _WIN32
 
 namespace {
+
+// The user and group id of nobody on Debian.
+constexpr unsigned nobody = 65534;
 
 // Points the descriptor at the file, closes it, or gives it a pipe whose reader has gone.
 bool redirect(int descriptor, StreamTarget target, const std::string& file) {
@@ -74,6 +78,10 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     if (child == 0) {
         if (chdir(launch.directory.c_str()) != 0 || !redirect(1, launch.out, outPath) ||
             !redirect(2, launch.err, errPath)) {
+            _exit(126);
+        }
+        if (launch.unprivileged &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
             _exit(126);
         }
         setenv("LC_ALL", "C", 1);

@@ -25,6 +25,7 @@ struct ProgramLaunch {
     std::string directory;                // working directory
     std::string argv0;                    // POSIX only: a different argv[0], when not empty
     std::string path;                     // POSIX only: PATH for the program, when not empty
+    bool unprivileged = false;            // POSIX only: run as the user and group nobody
     StreamTarget out = StreamTarget::File;
     StreamTarget err = StreamTarget::File;
 };
