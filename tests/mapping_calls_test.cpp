@@ -161,7 +161,13 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSurvivesItsFileShrinking) {
     SetLastError(sentinel);
     EXPECT_FALSE(copyFromView(copy, view, sizeof copy));
     EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
-    // Only the copy is guarded: a bus error anywhere else still ends the program as it did.
+    // Only the copy is guarded: a bus error anywhere else still meets the handling it had before,
+    // which under AddressSanitizer is its report and an abort.
+#ifdef VX_LEAK_SANITIZER
+    constexpr int endingSignal = SIGABRT;
+#else
+    constexpr int endingSignal = SIGBUS;
+#endif
     EXPECT_EXIT(
         {
             char again[120];
@@ -169,7 +175,7 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSurvivesItsFileShrinking) {
             std::memcpy(again, view, sizeof again);
             std::exit(0);
         },
-        ::testing::KilledBySignal(SIGBUS), "");
+        ::testing::KilledBySignal(endingSignal), "");
 
     std::filesystem::resize_file("stats.dat", 120);
     EXPECT_TRUE(copyFromView(copy, view, sizeof copy));
