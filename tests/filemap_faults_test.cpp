@@ -123,10 +123,15 @@ TEST_F(FileMapFaults, ReleaseGoesViewThenMappingThenFileAndOnlyOnce) {
     standin::resetSeam();
     // A failing unmap must not stop the handles from being closed.
     standin::failCall(Call::UnmapViewOfFile, ERROR_INVALID_ADDRESS);
+    const std::vector<standin::LoggedCall> expected = {
+        {Call::UnmapViewOfFile, map->view()},
+        {Call::CloseHandle, map->mappingHandle()},
+        {Call::CloseHandle, map->fileHandle()},
+    };
     map->close();
-    EXPECT_EQ(callCount(Call::UnmapViewOfFile), 1u);
-    EXPECT_EQ(callCount(Call::CloseHandle), 2u);
+    EXPECT_TRUE(standin::callLog() == expected);
     map->close();
+    EXPECT_TRUE(standin::callLog() == expected);
     EXPECT_EQ(callCount(Call::UnmapViewOfFile), 1u);
     EXPECT_EQ(callCount(Call::CloseHandle), 2u);
 }

@@ -106,7 +106,7 @@ DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
 
 // Closes a file or mapping handle; FALSE with ERROR_INVALID_HANDLE for any other value.
 BOOL CloseHandle(HANDLE object) {
-    if (standin::injectedFailure(Call::CloseHandle)) {
+    if (standin::injectedFailure(Call::CloseHandle, object)) {
         return FALSE;
     }
     if (!standin::closeObject(object)) {

@@ -192,7 +192,7 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
 
 // Unmaps a view; FALSE with ERROR_INVALID_ADDRESS for an address that starts no view.
 BOOL UnmapViewOfFile(LPCVOID baseAddress) {
-    if (standin::injectedFailure(Call::UnmapViewOfFile)) {
+    if (standin::injectedFailure(Call::UnmapViewOfFile, baseAddress)) {
         return FALSE;
     }
     std::size_t length = 0;

@@ -17,6 +17,7 @@ constexpr std::size_t callKinds = static_cast<std::size_t>(Call::Count);
 std::array<FailureRule, callKinds> rules;
 std::array<unsigned, callKinds> counts;
 std::array<SeenSecurityAttributes, callKinds> seenAttributes;
+std::vector<LoggedCall> log;
 
 std::size_t indexOf(Call call) {
     return static_cast<std::size_t>(call);
@@ -32,18 +33,24 @@ void resetSeam() {
     rules = {};
     counts = {};
     seenAttributes = {};
+    log.clear();
 }
 
 unsigned callCount(Call call) {
     return counts[indexOf(call)];
 }
 
+std::vector<LoggedCall> callLog() {
+    return log;
+}
+
 SeenSecurityAttributes lastSecurityAttributes(Call call) {
     return seenAttributes[indexOf(call)];
 }
 
-bool injectedFailure(Call call) {
+bool injectedFailure(Call call, const void* subject) {
     const unsigned count = ++counts[indexOf(call)];
+    log.push_back(LoggedCall{call, subject});
     const FailureRule& rule = rules[indexOf(call)];
     if (!rule.active || count < rule.nth || (rule.once && count != rule.nth)) {
         return false;

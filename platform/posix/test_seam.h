@@ -1,9 +1,11 @@
-// Test-only control of the stand-in: make a chosen call fail, count calls, see the security
-// attributes a call received. Only code linked into the process can reach it; nothing outside
-// the program (environment, files, arguments) switches it on.
+// Test-only control of the stand-in: make a chosen call fail, count calls and log their order,
+// see the security attributes a call received. Only code linked into the process can reach it;
+// nothing outside the program (environment, files, arguments) switches it on.
 #pragma once
 
 #include "win32.h"
+
+#include <vector>
 
 namespace standin {
 
@@ -19,6 +21,7 @@ enum class Call {
     LocalAlloc,
     GetDateFormatA,
     GetTimeFormatA,
+    MessageBoxA,
     Count
 };
 
@@ -31,6 +34,17 @@ void resetSeam();
 
 unsigned callCount(Call call);
 
+// The calls since the last reset, in order, each with the handle or view address it was given
+// (null for the calls that take neither).
+struct LoggedCall {
+    Call call;
+    const void* subject;
+    bool operator==(const LoggedCall& other) const {
+        return call == other.call && subject == other.subject;
+    }
+};
+std::vector<LoggedCall> callLog();
+
 // What the last CreateFileA or CreateFileMappingA call received as security attributes.
 struct SeenSecurityAttributes {
     bool given = false;
@@ -38,9 +52,9 @@ struct SeenSecurityAttributes {
 };
 SeenSecurityAttributes lastSecurityAttributes(Call call);
 
-// Called by the stand-in at the start of `call`: counts it and, when a rule says so, sets the
-// last error and returns true so that the call fails at once.
-bool injectedFailure(Call call);
+// Called by the stand-in at the start of `call`: counts and logs it and, when a rule says so,
+// sets the last error and returns true so that the call fails at once.
+bool injectedFailure(Call call, const void* subject = nullptr);
 void recordSecurityAttributes(Call call, const SECURITY_ATTRIBUTES* attributes);
 
 } // namespace standin
