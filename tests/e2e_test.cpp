@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -142,6 +144,88 @@ TEST_F(EndToEnd, AReportShowsOneUpdateOfALiveRecordNeverAMix) {
     EXPECT_GT(secondSeen, 0);
 #endif
 }
+
+// Side messages are flushed as they are written, so with both streams in one file the reason
+// for a failure comes before "Using memory log only.", and both before the box.
+TEST_F(EndToEnd, SideMessagesKeepTheirOrderAcrossTheTwoStreams) {
+    const std::string failureLine =
+        "Cannot open statistics file: " + systemText(ERROR_ACCESS_DENIED);
+    const struct {
+        const char* name;
+        bool attachable;
+        std::string console;
+        std::string box;
+    } rows[] = {
+        {"report", true, usingFile, emptyReport},
+        {"warning", false, failureLine + usingMemory, warning},
+    };
+    for (const auto& row : rows) {
+        std::filesystem::remove_all(fileName);
+        if (!row.attachable) {
+            std::filesystem::create_directory(fileName);
+        }
+        ProgramLaunch launch;
+        launch.commandLine = {program};
+        launch.directory = std::filesystem::current_path().string();
+        launch.oneFileForBoth = true;
+        const ProgramRun result = runProgram(launch);
+#ifdef _WIN32
+        EXPECT_EQ(visible(result.out), visible(console(row.console))) << row.name;
+        EXPECT_EQ(visible(result.text), visible(row.box)) << row.name;
+#else
+        EXPECT_EQ(visible(result.out), visible(row.console + caption + "\n" + row.box + "\n"))
+            << row.name;
+#endif
+    }
+}
+
+#ifdef _WIN32
+// Windows refuses to delete a file that is open or mapped, so a file that can be deleted while
+// the box is open shows that the record was let go before the box.
+TEST_F(EndToEnd, TheStatisticsFileIsFreeWhileTheBoxIsOpen) {
+    const std::string file = (std::filesystem::current_path() / fileName).string();
+    BOOL deleted = FALSE;
+    DWORD error = 0;
+    ProgramLaunch launch;
+    launch.commandLine = {program};
+    launch.directory = std::filesystem::current_path().string();
+    launch.whileBoxShown = [&] {
+        deleted = DeleteFileA(file.c_str());
+        error = GetLastError();
+    };
+    const ProgramRun result = runProgram(launch);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.boxShown);
+    EXPECT_TRUE(deleted) << "error " << error;
+}
+
+// The system's text reaches the console in its OEM character set: with Russian messages the
+// console's code page 866 differs from the ANSI code page 1251 that FormatMessageA gives. The
+// locale of a program under wine is fixed when wine starts, so the CTest entry
+// e2e_test_russian_console runs this test in a Russian locale; elsewhere it is skipped.
+TEST_F(EndToEnd, RussianSystemTextReachesTheConsoleInTheOemCodePage) {
+    if (GetOEMCP() != 866) {
+        GTEST_SKIP() << "needs a Russian locale (CTest entry e2e_test_russian_console)";
+    }
+    wchar_t* wide = nullptr;
+    ASSERT_NE(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
+                             ERROR_ACCESS_DENIED, MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT),
+                             reinterpret_cast<LPWSTR>(&wide), 0, nullptr),
+              0u);
+    char oem[512] = {};
+    WideCharToMultiByte(866, 0, wide, -1, oem, sizeof oem, nullptr, nullptr);
+    LocalFree(wide);
+    const std::string russianOem = oem;
+    ASSERT_TRUE(std::any_of(russianOem.begin(), russianOem.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        << "no Russian text here, so it cannot show the conversion: " << russianOem;
+
+    std::filesystem::create_directory(fileName);
+    const ProgramRun result = run({program});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(visible(result.err), visible(console("Cannot open statistics file: " + russianOem)));
+}
+#endif
 
 #ifndef _WIN32
 // The controller runs as another user and its object refuses us: Windows fails the mapping

@@ -76,8 +76,11 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        if (chdir(launch.directory.c_str()) != 0 || !redirect(1, launch.out, outPath) ||
-            !redirect(2, launch.err, errPath)) {
+        const bool streamsReady =
+            launch.oneFileForBoth
+                ? redirect(1, StreamTarget::File, outPath) && dup2(1, 2) == 2
+                : redirect(1, launch.out, outPath) && redirect(2, launch.err, errPath);
+        if (chdir(launch.directory.c_str()) != 0 || !streamsReady) {
             _exit(126);
         }
         if (launch.unprivileged &&
@@ -85,6 +88,9 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
             _exit(126);
         }
         setenv("LC_ALL", "C", 1);
+        for (const auto& [name, value] : launch.environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
         if (!launch.path.empty()) {
             setenv("PATH", launch.path.c_str(), 1);
         }
@@ -96,7 +102,7 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = launch.out == StreamTarget::File ? readFile(outPath) : "";
-    run.err = launch.err == StreamTarget::File ? readFile(errPath) : "";
+    run.err = launch.err == StreamTarget::File && !launch.oneFileForBoth ? readFile(errPath) : "";
     return run;
 }
 
@@ -149,7 +155,7 @@ unsigned styleFromTrace(const std::string& trace) {
 
 // Reads the box's caption and text (dialog item 0xFFFF), presses OK and waits until the box is
 // gone, so that the next run cannot find it.
-bool readAndCloseBox(HANDLE process, ProgramRun& run) {
+bool readAndCloseBox(HANDLE process, const ProgramLaunch& launch, ProgramRun& run) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         HWND box = FindWindowA("#32770", nullptr);
@@ -159,6 +165,9 @@ bool readAndCloseBox(HANDLE process, ProgramRun& run) {
             GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
             run.caption = caption;
             run.text = text;
+            if (launch.whileBoxShown) {
+                launch.whileBoxShown();
+            }
             PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             while (IsWindow(box) && std::chrono::steady_clock::now() < deadline) {
                 Sleep(20);
@@ -194,7 +203,7 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     const std::string outPath = scratchDirectory() + "\\stdout.txt";
     const std::string errPath = scratchDirectory() + "\\stderr.txt";
     HANDLE out = inheritableFile(outPath);
-    HANDLE err = inheritableFile(errPath);
+    HANDLE err = launch.oneFileForBoth ? out : inheritableFile(errPath);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -205,17 +214,31 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     const std::size_t traceBefore = readFile(tracePath).size();
     // The relay trace (limited to MessageBoxA by the prefix's registry) shows the box's style.
     SetEnvironmentVariableA("WINEDEBUG", "-all,+relay");
+    // The child inherits this process's environment; the launch's variables are set for it and
+    // put back afterwards.
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const auto& [name, value] : launch.environment) {
+        char old[1024] = {};
+        const DWORD length = GetEnvironmentVariableA(name.c_str(), old, sizeof old);
+        saved.emplace_back(name, length > 0 && length < sizeof old ? old : "");
+        SetEnvironmentVariableA(name.c_str(), value.c_str());
+    }
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                         launch.directory.c_str(), &startup, &process);
     SetEnvironmentVariableA("WINEDEBUG", nullptr);
+    for (const auto& [name, old] : saved) {
+        SetEnvironmentVariableA(name.c_str(), old.empty() ? nullptr : old.c_str());
+    }
     CloseHandle(out);
-    CloseHandle(err);
+    if (err != out) {
+        CloseHandle(err);
+    }
     ProgramRun run;
     if (!started) {
         return run;
     }
-    run.boxShown = readAndCloseBox(process.hProcess, run);
+    run.boxShown = readAndCloseBox(process.hProcess, launch, run);
     WaitForSingleObject(process.hProcess, 60000);
     DWORD exitCode = 0;
     GetExitCodeProcess(process.hProcess, &exitCode);
@@ -223,8 +246,8 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     run.style = styleFromTrace(readFile(tracePath).substr(traceBefore));
-    run.err = withoutWineTrace(readFile(errPath));
-    run.out = readFile(outPath);
+    run.err = launch.oneFileForBoth ? "" : withoutWineTrace(readFile(errPath));
+    run.out = launch.oneFileForBoth ? withoutWineTrace(readFile(outPath)) : readFile(outPath);
     return run;
 }
 

@@ -2,7 +2,9 @@
 // sees: exit code, console streams and, on Windows, the message box, which it reads and closes.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ProgramRun {
@@ -28,6 +30,11 @@ struct ProgramLaunch {
     bool unprivileged = false;            // POSIX only: run as the user and group nobody
     StreamTarget out = StreamTarget::File;
     StreamTarget err = StreamTarget::File;
+    bool oneFileForBoth = false; // both streams into one file, read back as `out`
+    // Variables set for the program, such as the locale under wine.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // Windows only: runs while the box is open, before it is closed.
+    std::function<void()> whileBoxShown;
 };
 
 ProgramRun runProgram(const ProgramLaunch& launch);
