@@ -93,6 +93,42 @@ TEST_F(EnglishLocale, RejectsDatesOutOfRangeAndLeavesTheBuffer) {
     }
 }
 
+// For every month its last day is a date and the day after is not, with February under the leap
+// year rules: every fourth year, but not a century unless it divides by 400.
+TEST_F(EnglishLocale, KnowsTheLengthOfEveryMonth) {
+    static const char* const monthNames[] = {"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
+    struct MonthEnd {
+        WORD year;
+        WORD month;
+        WORD lastDay;
+        bool wineAcceptsDayAfter; // known difference: wine takes 29 February of a common year
+    };
+    const MonthEnd rows[] = {
+        {2026, 1, 31, false}, {2026, 2, 28, true},   {2026, 3, 31, false},  {2026, 4, 30, false},
+        {2026, 5, 31, false}, {2026, 6, 30, false},  {2026, 7, 31, false},  {2026, 8, 31, false},
+        {2026, 9, 30, false}, {2026, 10, 31, false}, {2026, 11, 30, false}, {2026, 12, 31, false},
+        {2024, 2, 29, false}, {1900, 2, 28, true},   {2000, 2, 29, false},  {2100, 2, 28, true},
+        {2400, 2, 29, false},
+    };
+    for (const MonthEnd& row : rows) {
+        const std::string name = std::string(monthNames[row.month - 1]) + " " +
+                                 std::to_string(row.lastDay) + ", " + std::to_string(row.year);
+        const Formatted last = longDate(stamp(row.year, row.month, row.lastDay));
+        EXPECT_NE(last.result, 0) << name;
+        EXPECT_NE(last.text.find(name), std::string::npos) << name << ": " << last.text;
+        const Formatted after = longDate(stamp(row.year, row.month, row.lastDay + 1));
+#ifdef _WIN32
+        if (row.wineAcceptsDayAfter) {
+            continue;
+        }
+#endif
+        EXPECT_EQ(after.result, 0) << "the day after " << name << ": " << after.text;
+        EXPECT_EQ(after.lastError, ERROR_INVALID_PARAMETER) << "the day after " << name;
+    }
+}
+
 TEST_F(EnglishLocale, RejectsTimesOutOfRangeAndLeavesTheBuffer) {
     const SYSTEMTIME badTimes[] = {
         stamp(2026, 1, 1, 24, 0, 0),   stamp(2026, 1, 1, 23, 60, 0),
