@@ -139,6 +139,68 @@ TEST_F(MappingCalls, NamedObjectsAreFoundByNameAndHandedOutAgain) {
     CloseHandle(file);
 }
 
+TEST_F(MappingCalls, CloseHandleRefusesNullAndClosedHandles) {
+    HANDLE closed = openAlways("stats.dat");
+    ASSERT_NE(closed, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CloseHandle(closed));
+    const struct {
+        const char* name;
+        HANDLE handle;
+    } rows[] = {{"null", nullptr}, {"already closed", closed}};
+    for (const auto& row : rows) {
+        SetLastError(sentinel);
+        EXPECT_FALSE(CloseHandle(row.handle)) << row.name;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << row.name;
+    }
+}
+
+// Views begin at a multiple of the 64 KiB allocation granularity, and nowhere else.
+TEST_F(MappingCalls, ViewsStartOnTheAllocationGranularity) {
+    const std::string content = patternBytes(3 * 65536);
+    writeFile("stats.dat", content);
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping = CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    const struct {
+        DWORD offset;
+        DWORD error; // 0: the view holds the file's bytes from the offset to the end
+    } rows[] = {{65536, 0}, {2 * 65536, 0}, {4096, ERROR_MAPPED_ALIGNMENT}};
+    for (const auto& row : rows) {
+        SetLastError(sentinel);
+        auto* view =
+            static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, row.offset, 0));
+        if (row.error != 0) {
+            EXPECT_EQ(view, nullptr) << row.offset;
+            EXPECT_EQ(GetLastError(), row.error) << row.offset;
+            continue;
+        }
+        ASSERT_NE(view, nullptr) << row.offset;
+        EXPECT_EQ(std::string(view, content.size() - row.offset), content.substr(row.offset))
+            << row.offset;
+        EXPECT_TRUE(UnmapViewOfFile(view));
+    }
+    CloseHandle(mapping);
+    CloseHandle(file);
+}
+
+#ifndef _WIN32
+// A shared-memory name cannot hold '/', which Windows takes as an ordinary character; the
+// stand-in refuses such a name rather than reach outside /dev/shm.
+TEST_F(MappingCalls, AMappingNameWithASlashIsRefused) {
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetLastError(sentinel);
+    EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, "VX/Statistics"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+    SetLastError(sentinel);
+    EXPECT_EQ(CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, "../x"),
+              nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+    CloseHandle(file);
+}
+#endif
+
 // The one call of ours beside Win32's: a copy of a view, which natively must survive the view's
 // file being cut short (Windows refuses to shrink a mapped file).
 TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSurvivesItsFileShrinking) {

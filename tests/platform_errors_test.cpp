@@ -67,6 +67,9 @@ TEST(Console, CharToOemPassesTheLocalesTextUnchanged) {
     const std::string before = text;
     EXPECT_TRUE(CharToOemA(text, text));
     EXPECT_EQ(text, before);
+    char target[sizeof text] = {};
+    EXPECT_TRUE(CharToOemA(text, target));
+    EXPECT_EQ(target, before);
 }
 
 TEST(LocalHeap, ZeroInitialisedBlocks) {
@@ -75,6 +78,12 @@ TEST(LocalHeap, ZeroInitialisedBlocks) {
     EXPECT_TRUE(std::all_of(block, block + 64, [](unsigned char b) { return b == 0; }));
     EXPECT_EQ(LocalFree(block), nullptr);
     EXPECT_EQ(LocalFree(nullptr), nullptr);
+}
+
+TEST(LocalHeap, AnImpossibleBlockIsRefused) {
+    SetLastError(0);
+    EXPECT_EQ(LocalAlloc(LMEM_FIXED, SIZE_MAX / 2), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
 }
 
 TEST(LastError, IsKeptPerThread) {

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include "program_run.h"
+
+#include <elf.h>
+#endif
+
 namespace {
 
 const std::string program = hostPath(VXSTATS_PATH);
@@ -47,6 +53,64 @@ TEST(VersionInfo, AFileWithoutOneGivesNothing) {
     const FileVerInfo missing("no-such-program");
     EXPECT_EQ(missing.queryValue(nullptr), nullptr);
 }
+
+// The outputs besides the block: the size query's handle, and the length of a text value with its
+// NUL.
+TEST(VersionInfo, SizeQueryClearsItsHandleAndTextQueryGivesTheLength) {
+    DWORD handle = 0xDEADBEEF;
+    const DWORD size = GetFileVersionInfoSizeA(program.c_str(), &handle);
+    ASSERT_NE(size, 0u);
+    EXPECT_EQ(handle, 0u);
+    std::string block(size, '\0');
+    ASSERT_TRUE(GetFileVersionInfoA(program.c_str(), handle, size, block.data()));
+    void* text = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(
+        VerQueryValueA(block.data(), "\\StringFileInfo\\040904E4\\ProductVersion", &text, &length));
+    EXPECT_STREQ(static_cast<const char*>(text), "1.01");
+    EXPECT_EQ(length, 5u);
+}
+
+#ifndef _WIN32
+// A version section whose recorded place lies beyond the end of the file: the size can be had,
+// the block cannot, and the caption falls back.
+TEST(VersionInfo, ASectionPastTheEndOfTheFileGivesNoBlock) {
+    std::string image = readFile(VXSTATS_PATH);
+    Elf64_Ehdr header{};
+    std::memcpy(&header, image.data(), sizeof header);
+    const char* names = nullptr;
+    {
+        Elf64_Shdr table{};
+        std::memcpy(&table, image.data() + header.e_shoff + header.e_shstrndx * sizeof table,
+                    sizeof table);
+        names = image.data() + table.sh_offset;
+    }
+    bool patched = false;
+    for (unsigned i = 0; i < header.e_shnum; ++i) {
+        const std::size_t at = header.e_shoff + i * sizeof(Elf64_Shdr);
+        Elf64_Shdr section{};
+        std::memcpy(&section, image.data() + at, sizeof section);
+        if (std::strcmp(names + section.sh_name, ".vxversion") == 0) {
+            section.sh_offset = image.size() + 4096;
+            std::memcpy(image.data() + at, &section, sizeof section);
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    const std::string copy = scratchDirectory() + "/vxstats-version-past-end";
+    writeFile(copy, image);
+
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(copy.c_str(), &handle);
+    ASSERT_NE(size, 0u);
+    std::string block(size, '\0');
+    SetLastError(0);
+    EXPECT_FALSE(GetFileVersionInfoA(copy.c_str(), handle, size, block.data()));
+    EXPECT_EQ(GetLastError(), ERROR_BAD_FORMAT);
+    const FileVerInfo info(copy.c_str());
+    EXPECT_EQ(info.queryValue(nullptr), nullptr);
+}
+#endif
 
 #ifdef _WIN32
 TEST(VersionInfo, HasTheFixedPartAndTranslationOfTheBuild) {
