@@ -5,9 +5,32 @@
 #include "VXStatistics.h"
 #include "win32.h"
 
+#include <string>
+
 namespace {
+
 constexpr char fallbackCaption[] = "Vexmoor statistics";
 constexpr char warningText[] = "Error opening statistics file vexmoor_stat.dat.";
+
+// The program's own file, as the system knows it. The first argument will not do: started from a
+// console as "vxstats", it names no file that the version calls can find. Empty when the system
+// cannot tell, which leaves the fallback caption.
+std::string programPath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2); // cut short: a longer path
+    }
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previousInstance*/, LPSTR /*commandLine*/,
@@ -16,7 +39,7 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previousInstance*/, LPSTR
     VXStatistics* statistics = new (&securityAttributes) VXStatistics;
 
     // The caption may point into the version block, which lives until the return.
-    const FileVerInfo versionInfo(__argv[0]);
+    const FileVerInfo versionInfo(programPath().c_str());
     const char* caption = versionInfo.queryValue(nullptr);
     if (caption == nullptr) {
         caption = fallbackCaption;

@@ -20,8 +20,9 @@ void stamp(const char* label, const SYSTEMTIME& time) {
     char date[80] = "N/A";
     char clock[80] = "";
     if (time.wDay != 0) {
-        GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &time, nullptr, date, sizeof date);
-        GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, clock, sizeof clock);
+        GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE | LOCALE_USE_CP_ACP, &time, nullptr, date,
+                       sizeof date);
+        GetTimeFormatA(LOCALE_USER_DEFAULT, LOCALE_USE_CP_ACP, &time, nullptr, clock, sizeof clock);
     }
     std::printf("%s%s  %s\n", label, date, clock);
 }

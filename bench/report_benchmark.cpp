@@ -52,10 +52,11 @@ void twelveLocaleCalls(benchmark::State& state) {
     char text[80];
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop idiom
         for (const SYSTEMTIME& stamp : stamps) {
-            benchmark::DoNotOptimize(GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &stamp,
+            benchmark::DoNotOptimize(GetDateFormatA(LOCALE_USER_DEFAULT,
+                                                    DATE_LONGDATE | LOCALE_USE_CP_ACP, &stamp,
                                                     nullptr, text, sizeof text));
-            benchmark::DoNotOptimize(
-                GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &stamp, nullptr, text, sizeof text));
+            benchmark::DoNotOptimize(GetTimeFormatA(LOCALE_USER_DEFAULT, LOCALE_USE_CP_ACP, &stamp,
+                                                    nullptr, text, sizeof text));
         }
         benchmark::ClobberMemory();
     }

@@ -11,8 +11,6 @@
 #endif
 #include <windows.h>
 
-#include <stdlib.h> // __argv
-
 #include <cstddef>
 
 #else // The stand-in: the subset the program uses, with the platform's names, types and values.
@@ -38,12 +36,14 @@ using HANDLE = void*;
 using HLOCAL = void*;
 using HWND = void*;
 using HINSTANCE = void*;
+using HMODULE = void*;
 
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;
 // All bits set, as Windows defines it. NOLINTNEXTLINE(performance-no-int-to-ptr)
 inline void* const INVALID_HANDLE_VALUE = reinterpret_cast<void*>(~std::uintptr_t{0});
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+constexpr DWORD MAX_PATH = 260;
 
 struct SYSTEMTIME {
     WORD wYear;
@@ -119,6 +119,7 @@ constexpr UINT LMEM_FIXED = 0x0;
 constexpr UINT LMEM_ZEROINIT = 0x40;
 constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 constexpr DWORD DATE_LONGDATE = 0x2;
+constexpr DWORD LOCALE_USE_CP_ACP = 0x40000000;
 
 // Message boxes.
 constexpr UINT MB_ICONWARNING = 0x30;
@@ -152,14 +153,12 @@ int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR form
 int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR text,
                    int size);
 
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 DWORD GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle);
 BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD handle, DWORD size, LPVOID data);
 BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, PUINT length);
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-
-// The process's argument vector, as the Windows C runtime offers it to a windowed program.
-extern char** __argv;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int show);
 

@@ -49,15 +49,17 @@ void writeTimestamp(std::ostream& out, const SYSTEMTIME& stamp) {
         return;
     }
     // When the locale cannot render the stored value (out of range, or longer than the buffer),
-    // the buffer would hold stale text; the plain numbers are shown instead.
+    // the buffer would hold stale text; the plain numbers are shown instead. The text comes in
+    // the ANSI code page, the one that the message box reads, whatever the format locale's own.
     char text[80];
-    if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &stamp, nullptr, text, sizeof text) ==
-        0) {
+    if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE | LOCALE_USE_CP_ACP, &stamp, nullptr,
+                       text, sizeof text) == 0) {
         std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{stamp.wYear},
                       unsigned{stamp.wMonth}, unsigned{stamp.wDay});
     }
     out << text << "  ";
-    if (GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &stamp, nullptr, text, sizeof text) == 0) {
+    if (GetTimeFormatA(LOCALE_USER_DEFAULT, LOCALE_USE_CP_ACP, &stamp, nullptr, text,
+                       sizeof text) == 0) {
         std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{stamp.wHour},
                       unsigned{stamp.wMinute}, unsigned{stamp.wSecond});
     }

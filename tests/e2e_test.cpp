@@ -180,6 +180,21 @@ TEST_F(EndToEnd, SideMessagesKeepTheirOrderAcrossTheTwoStreams) {
 }
 
 #ifdef _WIN32
+// Typed in a console from its own folder, the program's first argument is the bare name
+// "vxstats", which names no file; the caption still comes from its version resource.
+TEST_F(EndToEnd, FindsItsCaptionWhenStartedByNameFromAConsole) {
+    RecordImage image = workedExample();
+    const std::string recordPath = scratchDirectory() + "\\record.bin";
+    writeFile(recordPath, std::string(reinterpret_cast<const char*>(image.bytes), 120));
+    ProgramLaunch launch;
+    launch.commandLine = {controller, recordPath, "cmd", "/c", "vxstats"};
+    // Its own folder; the controller holds the record, so no statistics file is made there.
+    launch.directory = std::filesystem::path(program).parent_path().string();
+    const ProgramRun result = runProgram(launch);
+    EXPECT_EQ(result.exitCode, 0);
+    expectBox(result, usingFile, caption, workedExampleReport, MB_ICONINFORMATION);
+}
+
 // Windows refuses to delete a file that is open or mapped, so a file that can be deleted while
 // the box is open shows that the record was let go before the box.
 TEST_F(EndToEnd, TheStatisticsFileIsFreeWhileTheBoxIsOpen) {
@@ -251,15 +266,27 @@ TEST_F(EndToEnd, AControllerObjectThatRefusesAccessGivesTheWarning) {
     EXPECT_EQ(readFile(fileName), "");
 }
 
-TEST_F(EndToEnd, FindsItsCaptionAlongPathWhenStartedByName) {
-    ProgramLaunch launch;
-    launch.commandLine = {program};
-    launch.argv0 = "vxstats";
-    launch.path = "/nonexistent:" + std::filesystem::path(program).parent_path().string();
-    launch.directory = std::filesystem::current_path().string();
-    const ProgramRun result = runProgram(launch);
-    EXPECT_EQ(result.exitCode, 0);
-    expectBox(result, usingFile, caption, emptyReport, MB_ICONINFORMATION);
+// The caption comes from the program's own file, which the system names, whatever the first
+// argument says: a bare name typed in a console, or a name that is no file at all.
+TEST_F(EndToEnd, FindsItsCaptionHoweverItWasStarted) {
+    const struct {
+        const char* argv0;
+        std::string path;
+    } rows[] = {
+        {"vxstats", "/nonexistent:" + std::filesystem::path(program).parent_path().string()},
+        {"vxstats", "/nonexistent"},
+        {"/nonexistent/vxstats", ""},
+    };
+    for (const auto& row : rows) {
+        ProgramLaunch launch;
+        launch.commandLine = {program};
+        launch.argv0 = row.argv0;
+        launch.path = row.path;
+        launch.directory = std::filesystem::current_path().string();
+        const ProgramRun result = runProgram(launch);
+        EXPECT_EQ(result.exitCode, 0) << row.argv0 << " " << row.path;
+        expectBox(result, usingFile, caption, emptyReport, MB_ICONINFORMATION);
+    }
 }
 
 TEST_F(EndToEnd, FallsBackToTheBuiltInCaptionWithoutAVersionBlock) {

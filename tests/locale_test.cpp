@@ -27,11 +27,12 @@ Formatted format(FormatCall call, DWORD flags, const SYSTEMTIME& time, int size 
     return Formatted{result, GetLastError(), buffer};
 }
 
+// With the flags that the report passes.
 Formatted longDate(const SYSTEMTIME& time, int size = 80) {
-    return format(GetDateFormatA, DATE_LONGDATE, time, size);
+    return format(GetDateFormatA, DATE_LONGDATE | LOCALE_USE_CP_ACP, time, size);
 }
 Formatted timeOfDay(const SYSTEMTIME& time, int size = 80) {
-    return format(GetTimeFormatA, 0, time, size);
+    return format(GetTimeFormatA, LOCALE_USE_CP_ACP, time, size);
 }
 
 const std::string untouched(79, '#');
@@ -165,8 +166,11 @@ TEST_F(EnglishLocale, ReportsInsufficientBuffer) {
 TEST_F(EnglishLocale, SizeZeroAsksForTheLength) {
     const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
     SetLastError(sentinel);
-    EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &time, nullptr, nullptr, 0), 27);
-    EXPECT_EQ(GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, nullptr, 0), 11);
+    EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE | LOCALE_USE_CP_ACP, &time, nullptr,
+                             nullptr, 0),
+              27);
+    EXPECT_EQ(GetTimeFormatA(LOCALE_USER_DEFAULT, LOCALE_USE_CP_ACP, &time, nullptr, nullptr, 0),
+              11);
     EXPECT_EQ(GetLastError(), sentinel);
 }
 

@@ -11,11 +11,6 @@
 #include <algorithm>
 #include <vector>
 
-// The argument vector the entry point would have prepared; argv[0] locates the version block.
-char programPath[] = VXSTATS_PATH;
-char* programArguments[] = {programPath, nullptr};
-char** __argv = programArguments;
-
 namespace {
 
 using standin::Call;

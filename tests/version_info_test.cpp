@@ -54,6 +54,22 @@ TEST(VersionInfo, AFileWithoutOneGivesNothing) {
     EXPECT_EQ(missing.queryValue(nullptr), nullptr);
 }
 
+// The program's own path, whole or cut to the buffer, as the caption's lookup relies on it.
+TEST(VersionInfo, ModuleFileNameIsTheProgramsPathOrItsStartCutToTheBuffer) {
+    char whole[4096] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, whole, sizeof whole);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(std::strlen(whole), length);
+    EXPECT_NE(std::string(whole).find("version_info_test"), std::string::npos) << whole;
+
+    char cut[5];
+    std::memset(cut, '#', sizeof cut);
+    SetLastError(0);
+    EXPECT_EQ(GetModuleFileNameA(nullptr, cut, sizeof cut), sizeof cut);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(std::string(cut), std::string(whole, 4));
+}
+
 // The outputs besides the block: the size query's handle, and the length of a text value with its
 // NUL.
 TEST(VersionInfo, SizeQueryClearsItsHandleAndTextQueryGivesTheLength) {

@@ -1,12 +1,9 @@
-// The process entry off Windows: keeps the argument vector for the program and calls WinMain.
+// The process entry off Windows: calls WinMain as the Windows runtime does.
 #include "win32.h"
 
 #include <csignal>
 
-char** __argv = nullptr;
-
-int main(int /*argc*/, char** argv) {
-    __argv = argv;
+int main() {
     // Windows has no SIGPIPE: a write to a pipe whose reader has gone fails, and the program
     // still ends with its own exit code.
     std::signal(SIGPIPE, SIG_IGN);

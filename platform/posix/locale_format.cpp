@@ -180,29 +180,34 @@ int formatPart(Part part, LCID locale, const SYSTEMTIME* stamp, LPCSTR picture, 
 
 } // namespace
 
-// Fails with ERROR_INVALID_FLAGS unless flags is DATE_LONGDATE, ERROR_INVALID_PARAMETER for a
-// date outside the Gregorian calendar or Windows' years, a picture or another locale, and
-// ERROR_INSUFFICIENT_BUFFER when the text and its NUL do not fit.
+// The stand-in's ANSI code page is the locale's own character set, so LOCALE_USE_CP_ACP changes
+// nothing.
+
+// Fails with ERROR_INVALID_FLAGS unless flags is DATE_LONGDATE (with or without
+// LOCALE_USE_CP_ACP), ERROR_INVALID_PARAMETER for a date outside the Gregorian calendar or
+// Windows' years, a picture or another locale, and ERROR_INSUFFICIENT_BUFFER when the text and its
+// NUL do not fit.
 int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR text,
                    int size) {
     if (standin::injectedFailure(standin::Call::GetDateFormatA)) {
         return 0;
     }
-    if (flags != DATE_LONGDATE) {
+    if ((flags & ~LOCALE_USE_CP_ACP) != DATE_LONGDATE) {
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
     return formatPart(Part::Date, locale, date, format, text, size);
 }
 
-// Fails with ERROR_INVALID_FLAGS unless flags is 0, ERROR_INVALID_PARAMETER for a time of day
-// out of range (the date fields are not looked at), and ERROR_INSUFFICIENT_BUFFER as above.
+// Fails with ERROR_INVALID_FLAGS unless flags is 0 or LOCALE_USE_CP_ACP, ERROR_INVALID_PARAMETER
+// for a time of day out of range (the date fields are not looked at), and
+// ERROR_INSUFFICIENT_BUFFER as above.
 int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR text,
                    int size) {
     if (standin::injectedFailure(standin::Call::GetTimeFormatA)) {
         return 0;
     }
-    if (flags != 0) {
+    if ((flags & ~LOCALE_USE_CP_ACP) != 0) {
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }

@@ -7,12 +7,10 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -29,38 +27,13 @@ bool readAt(int descriptor, void* into, std::size_t length, std::uint64_t offset
            static_cast<ssize_t>(length);
 }
 
-// A name without a folder is found the way the shell found the program: along PATH.
-std::string resolveProgramPath(const char* fileName) {
-    if (std::strchr(fileName, '/') != nullptr) {
-        return fileName;
-    }
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos) {
-            end = folders.size();
-        }
-        const std::string folder = folders.substr(start, end - start);
-        std::string candidate = (folder.empty() ? "." : folder) + "/" + fileName;
-        struct stat status {};
-        if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return fileName;
-}
-
 // Opens the program file for reading; -1 with the last error set when it cannot.
 int openProgram(const char* fileName) {
     if (fileName == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    const int descriptor = ::open(resolveProgramPath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = ::open(fileName, O_RDONLY | O_CLOEXEC);
     if (descriptor == -1) {
         standin::setLastErrorFromErrno();
     }

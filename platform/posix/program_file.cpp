@@ -1,0 +1,37 @@
+// Stand-in for GetModuleFileNameA: the program's own file, as the kernel knows it.
+#include "error_table.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+// Only the program itself (a null module) is known. Writes the path and its NUL and returns its
+// length; a buffer too small gets the path cut to size - 1 characters and a NUL, and the result
+// is `size` with ERROR_INSUFFICIENT_BUFFER, as on Windows. 0 with the last error set when the
+// path cannot be read, ERROR_INVALID_PARAMETER for another module or no buffer.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+    if (module != nullptr || fileName == nullptr || size == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    if (length < 0) {
+        standin::setLastErrorFromErrno();
+        return 0;
+    }
+    if (static_cast<std::size_t>(length) >= sizeof path) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return 0;
+    }
+    const auto pathLength = static_cast<DWORD>(length);
+    if (pathLength >= size) {
+        std::memcpy(fileName, path, size - 1);
+        fileName[size - 1] = '\0';
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    std::memcpy(fileName, path, pathLength);
+    fileName[pathLength] = '\0';
+    return pathLength;
+}
