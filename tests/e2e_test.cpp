@@ -49,6 +49,8 @@ class EndToEnd : public ::testing::Test {
                           const std::string& boxCaption, const std::string& text, UINT style) {
 #ifdef _WIN32
         EXPECT_TRUE(result.boxShown);
+        // The manifest's Common Controls 6 draw the button with the visual styles.
+        EXPECT_TRUE(result.okButtonThemed);
         EXPECT_EQ(visible(result.out), visible(console(sideMessages)));
         EXPECT_EQ(result.caption, boxCaption);
         EXPECT_EQ(visible(result.text), visible(text));
@@ -214,31 +216,105 @@ TEST_F(EndToEnd, TheStatisticsFileIsFreeWhileTheBoxIsOpen) {
     EXPECT_TRUE(deleted) << "error " << error;
 }
 
-// The system's text reaches the console in its OEM character set: with Russian messages the
-// console's code page 866 differs from the ANSI code page 1251 that FormatMessageA gives. The
-// locale of a program under wine is fixed when wine starts, so the CTest entry
-// e2e_test_russian_console runs this test in a Russian locale; elsewhere it is skipped.
-TEST_F(EndToEnd, RussianSystemTextReachesTheConsoleInTheOemCodePage) {
-    if (GetOEMCP() != 866) {
+// A copy of the program whose manifest lacks its code page, as a Windows too old for
+// activeCodePage runs it: the ANSI and OEM code pages are then the locale's own.
+std::string programWithoutUtf8CodePage() {
+    const std::string copy = scratchDirectory() + "\\vxstats-without-utf8.exe";
+    if (!CopyFileA(program.c_str(), copy.c_str(), FALSE)) {
+        return {};
+    }
+    std::string manifest;
+    HMODULE image = LoadLibraryExA(copy.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HRSRC found = FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    if (found != nullptr) {
+        manifest.assign(static_cast<const char*>(LockResource(LoadResource(image, found))),
+                        SizeofResource(image, found));
+    }
+    FreeLibrary(image);
+    const std::size_t start = manifest.find("<activeCodePage");
+    const std::size_t end = manifest.find("</activeCodePage>");
+    if (start == std::string::npos || end == std::string::npos) {
+        return {};
+    }
+    manifest.erase(start, end + std::strlen("</activeCodePage>") - start);
+    HANDLE update = BeginUpdateResourceA(copy.c_str(), FALSE);
+    const bool replaced =
+        update != nullptr && UpdateResourceA(update, MAKEINTRESOURCEA(24), MAKEINTRESOURCEA(1),
+                                             MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                                             manifest.data(), static_cast<DWORD>(manifest.size()));
+    return update != nullptr && EndUpdateResourceA(update, FALSE) && replaced ? copy : "";
+}
+
+// The system's text in a code page of its own: Russian, where the program's UTF-8 code page and
+// the OEM code page 866 of an older Windows both differ from the ANSI code page 1251.
+std::string russianSystemText(DWORD code, UINT codePage) {
+    wchar_t* wide = nullptr;
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
+                       MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&wide),
+                       0, nullptr) == 0) {
+        return {};
+    }
+    char text[512] = {};
+    WideCharToMultiByte(codePage, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    LocalFree(wide);
+    return text;
+}
+
+// The failure line as the console streams carry it. The program runs in UTF-8 (its manifest's
+// code page), so the system's text reaches a file or pipe as UTF-8; on a Windows that ignores
+// the manifest's code page the text is converted to the OEM code page of console windows. Wine
+// fixes a program's locale when it starts, so the CTest entry e2e_test_russian_console runs this
+// test in a Russian locale (ANSI code page 1251, OEM 866); elsewhere it is skipped.
+TEST_F(EndToEnd, RussianSystemTextIsUtf8OrInTheOemCodePage) {
+    if (GetACP() != 1251) {
         GTEST_SKIP() << "needs a Russian locale (CTest entry e2e_test_russian_console)";
     }
-    wchar_t* wide = nullptr;
-    ASSERT_NE(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
-                             ERROR_ACCESS_DENIED, MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT),
-                             reinterpret_cast<LPWSTR>(&wide), 0, nullptr),
-              0u);
-    char oem[512] = {};
-    WideCharToMultiByte(866, 0, wide, -1, oem, sizeof oem, nullptr, nullptr);
-    LocalFree(wide);
-    const std::string russianOem = oem;
-    ASSERT_TRUE(std::any_of(russianOem.begin(), russianOem.end(),
-                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        << "no Russian text here, so it cannot show the conversion: " << russianOem;
-
+    const std::string withoutUtf8 = programWithoutUtf8CodePage();
+    ASSERT_FALSE(withoutUtf8.empty());
+    const struct {
+        const char* name;
+        std::string program;
+        UINT codePage;
+    } rows[] = {
+        {"shipped program, UTF-8", program, CP_UTF8},
+        {"without the UTF-8 code page, OEM code page 866", withoutUtf8, 866},
+    };
     std::filesystem::create_directory(fileName);
-    const ProgramRun result = run({program});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(visible(result.err), visible(console("Cannot open statistics file: " + russianOem)));
+    for (const auto& row : rows) {
+        const std::string text = russianSystemText(ERROR_ACCESS_DENIED, row.codePage);
+        ASSERT_TRUE(std::any_of(text.begin(), text.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            << row.name << ": no Russian text here: " << text;
+        const ProgramRun result = run({row.program});
+        EXPECT_EQ(result.exitCode, 1) << row.name;
+        EXPECT_EQ(visible(result.err), visible(console("Cannot open statistics file: " + text)))
+            << row.name;
+    }
+}
+
+// The box shows every set timestamp's date exactly as the user's locale writes it, whatever
+// that locale's own code page: the program takes the text in its UTF-8 code page. The CTest
+// entries e2e_test_russian and e2e_test_japanese run this in those locales.
+TEST_F(EndToEnd, DatesOfTheUsersLocaleReachTheBoxExactly) {
+    RecordImage image = workedExample();
+    const std::string recordPath = scratchDirectory() + "\\record.bin";
+    writeFile(recordPath, std::string(reinterpret_cast<const char*>(image.bytes), 120));
+    const ProgramRun result = run({controller, recordPath, program});
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_TRUE(result.boxShown);
+    for (const std::size_t offset : {0U, 16U, 32U, 48U}) {
+        SYSTEMTIME set = {};
+        std::memcpy(&set, image.bytes + offset, sizeof set);
+        wchar_t date[80] = {};
+        ASSERT_NE(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &set, nullptr, date, 80), 0);
+        EXPECT_NE(result.unicodeText.find(date), std::wstring::npos)
+            << "timestamp at " << offset << " missing from the box";
+    }
+    // In a locale that is not English, the check above must see text beyond ASCII.
+    if (PRIMARYLANGID(GetUserDefaultLangID()) != LANG_ENGLISH) {
+        EXPECT_TRUE(std::any_of(result.unicodeText.begin(), result.unicodeText.end(),
+                                [](wchar_t c) { return c > 0x7F; }));
+    }
 }
 #endif
 

@@ -67,7 +67,9 @@ TEST(VersionInfo, ModuleFileNameIsTheProgramsPathOrItsStartCutToTheBuffer) {
     SetLastError(0);
     EXPECT_EQ(GetModuleFileNameA(nullptr, cut, sizeof cut), sizeof cut);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-    EXPECT_EQ(std::string(cut), std::string(whole, 4));
+    // Windows since Vista and the stand-in end the cut text with a NUL; wine, like Windows XP,
+    // fills the whole buffer. Callers that grow the buffer need neither.
+    EXPECT_EQ(std::string(cut, 4), std::string(whole, 4));
 }
 
 // The outputs besides the block: the size query's handle, and the length of a text value with its
@@ -160,6 +162,39 @@ TEST(VersionInfo, HasTheFixedPartAndTranslationOfTheBuild) {
     const auto* pair = static_cast<const WORD*>(translation);
     EXPECT_EQ(pair[0], 0x0409);
     EXPECT_EQ(pair[1], 0x04E4);
+}
+
+// Each shipped executable, the 32-bit one too (built by its own preset), carries the manifest
+// that Windows reads for a program: resource type RT_MANIFEST (24), identifier 1.
+TEST(Manifest, EveryExecutableCarriesEveryEntry) {
+    const char* const expectedEntries[] = {
+        "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+        "publicKeyToken=\"6595b64144ccf1df\"",
+        "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+        "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>", // Windows 7
+        "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>", // Windows 8
+        "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>", // Windows 8.1
+        "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>", // Windows 10 and 11
+        "<dpiAware "
+        "xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+        "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+        "PerMonitorV2, PerMonitor</dpiAwareness>",
+        "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">"
+        "UTF-8</activeCodePage>",
+    };
+    for (const std::string& executable : {program, hostPath(VXSTATS_I686_PATH)}) {
+        HMODULE image = LoadLibraryExA(executable.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(image, nullptr) << executable << " (build the windows-i686 preset first)";
+        HRSRC found = FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+        ASSERT_NE(found, nullptr) << executable;
+        const std::string manifest(
+            static_cast<const char*>(LockResource(LoadResource(image, found))),
+            SizeofResource(image, found));
+        FreeLibrary(image);
+        for (const char* entry : expectedEntries) {
+            EXPECT_NE(manifest.find(entry), std::string::npos) << executable << ": " << entry;
+        }
+    }
 }
 
 TEST(VersionInfo, CarriesOneSixteenColourIconNamedMainicon) {

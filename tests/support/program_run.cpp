@@ -9,6 +9,7 @@
 #include <thread>
 
 #ifdef _WIN32
+#include <uxtheme.h>
 #include <windows.h>
 #else
 #include <grp.h>
@@ -165,6 +166,10 @@ bool readAndCloseBox(HANDLE process, const ProgramLaunch& launch, ProgramRun& ru
             GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
             run.caption = caption;
             run.text = text;
+            wchar_t unicodeText[8192] = {};
+            GetDlgItemTextW(box, 0xFFFF, unicodeText, 8192);
+            run.unicodeText = unicodeText;
+            run.okButtonThemed = GetWindowTheme(GetDlgItem(box, IDOK)) != nullptr;
             if (launch.whileBoxShown) {
                 launch.whileBoxShown();
             }

@@ -16,6 +16,8 @@ struct ProgramRun {
     bool boxShown = false;
     std::string caption;
     std::string text;
+    std::wstring unicodeText;    // the same text read as Unicode, as the box shows it
+    bool okButtonThemed = false; // the OK button is drawn by the visual styles of Common Controls 6
     unsigned style = 0;
 };
 
