@@ -1,0 +1,18 @@
+#!/bin/sh
+# Unpacks the 64-bit Windows zip into a fresh folder and runs the program from there under wine,
+# in a fresh prefix, as a user who downloaded it would: the end-to-end tests that start it in an
+# empty folder and from its own folder by its bare name must see the box and exit code 0.
+# Usage: packaged-program.sh ZIP E2E-TEST-PROGRAM
+set -eu
+zip=$(realpath "$1")
+e2e=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+
+mkdir "$work/unpacked"
+unzip -q "$zip" -d "$work/unpacked"
+program=$(ls "$work"/unpacked/vxstats-*/vxstats.exe)
+"$here/wine/run-under-wine" "$work/prefix" --init
+VX_PROGRAM="$program" VX_WINE_TRACE="$work/trace.txt" "$here/wine/run-under-wine" "$work/prefix" \
+    "$e2e" --gtest_filter='EndToEnd.CreatesTheMissingFile*:EndToEnd.FindsItsCaptionWhenStartedByName*'
