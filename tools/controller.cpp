@@ -112,11 +112,10 @@ void alternate(const ControllerMapping& mapping, const std::atomic<bool>& runnin
                const unsigned char (&first)[ControllerMapping::recordSize],
                const unsigned char (&second)[ControllerMapping::recordSize],
                std::chrono::milliseconds period) {
-    bool showingFirst = true;
-    while (running.load(std::memory_order_relaxed)) {
+    for (unsigned update = 1; running.load(std::memory_order_relaxed); ++update) {
         std::this_thread::sleep_for(period);
-        showingFirst = !showingFirst;
-        std::memcpy(mapping.record(), showingFirst ? first : second, ControllerMapping::recordSize);
+        std::memcpy(mapping.record(), update % 2 == 1 ? second : first,
+                    ControllerMapping::recordSize);
     }
 }
 
