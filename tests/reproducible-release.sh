@@ -1,35 +1,33 @@
 #!/bin/sh
-# Builds the release packages twice, from two copies of the tree in two different places, and
-# checks that each shipped program is the same bytes both times, that none carries a symbol
-# table or debug sections, and that the Windows programs have the header flags of a current
-# program. Prints the shipped sizes.
-# Usage: reproducible-release.sh
+# Builds the release packages again, from a copy of the tree in another place, and checks that
+# each shipped program is the same bytes as in the packages given (made by scripts/package from
+# this tree), that none carries a symbol table or debug sections, and that the Windows programs
+# have the header flags of a current program. Prints the shipped sizes.
+# Usage: reproducible-release.sh DIST-FOLDER
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+dist=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-first="$work/one/vxstats"
-second="$work/a-second-place/further-down/vxstats"
-for tree in "$first" "$second"; do
-    mkdir -p "$tree"
-    # The working tree as git sees it: tracked files with their changes, and new files not ignored.
-    (cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -cf - ) |
-        tar -xf - -C "$tree"
-    "$tree/scripts/package" "$tree/dist" >/dev/null 2>&1 || fail "scripts/package in $tree"
-done
+elsewhere="$work/a-second-place/further-down/vxstats"
+mkdir -p "$elsewhere"
+# The working tree as git sees it: tracked files with their changes, and new files not ignored.
+(cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -cf -) |
+    tar -xf - -C "$elsewhere"
+"$elsewhere/scripts/package" "$elsewhere/dist" >/dev/null 2>&1 || fail "scripts/package in $elsewhere"
 
-extract() { # TREE NAME: the shipped program NAME out of TREE's packages
+extract() { # DIST NAME: the shipped program NAME out of the packages in DIST
     case $2 in
-    native) tar -xzOf "$1"/dist/vxstats-*-linux-*.tar.gz --wildcards '*/bin/vxstats' ;;
-    *) unzip -p "$1"/dist/vxstats-*-$2.zip '*/vxstats.exe' ;;
+    native) tar -xzOf "$1"/vxstats-*-linux-*.tar.gz --wildcards '*/bin/vxstats' ;;
+    *) unzip -p "$1"/vxstats-*-$2.zip '*/vxstats.exe' ;;
     esac
 }
 
 for name in native windows-x86_64 windows-i686; do
-    extract "$first" $name >"$work/$name.1"
-    extract "$second" $name >"$work/$name.2"
+    extract "$dist" $name >"$work/$name.1"
+    extract "$elsewhere/dist" $name >"$work/$name.2"
     cmp -s "$work/$name.1" "$work/$name.2" || fail "$name differs between the two builds"
     case $name in
     native)
