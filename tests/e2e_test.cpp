@@ -299,28 +299,52 @@ TEST_F(EndToEnd, RussianSystemTextIsUtf8OrInTheOemCodePage) {
     }
 }
 
+// The text a date becomes in the ANSI code page of a program without the UTF-8 code page (this
+// test process's own): '?' for what that code page lacks, never another character.
+std::wstring throughTheAnsiCodePage(const wchar_t* text) {
+    char narrow[256] = {};
+    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    wchar_t wide[256] = {};
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide, 256);
+    return wide;
+}
+
 // The box shows every set timestamp's date exactly as the user's locale writes it, whatever
-// that locale's own code page: the program takes the text in its UTF-8 code page. The CTest
-// entries e2e_test_russian and e2e_test_japanese run this in those locales.
+// that locale's own code page: the program takes the text in its UTF-8 code page. On a Windows
+// without that code page (a copy whose manifest lacks it) the dates come in the ANSI code page,
+// with '?' for what it lacks. The CTest entries e2e_test_russian and e2e_test_japanese run this
+// in those locales.
 TEST_F(EndToEnd, DatesOfTheUsersLocaleReachTheBoxExactly) {
     RecordImage image = workedExample();
     const std::string recordPath = scratchDirectory() + "\\record.bin";
     writeFile(recordPath, std::string(reinterpret_cast<const char*>(image.bytes), 120));
-    const ProgramRun result = run({controller, recordPath, program});
-    EXPECT_EQ(result.exitCode, 0);
-    ASSERT_TRUE(result.boxShown);
-    for (const std::size_t offset : {0U, 16U, 32U, 48U}) {
-        SYSTEMTIME set = {};
-        std::memcpy(&set, image.bytes + offset, sizeof set);
-        wchar_t date[80] = {};
-        ASSERT_NE(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &set, nullptr, date, 80), 0);
-        EXPECT_NE(result.unicodeText.find(date), std::wstring::npos)
-            << "timestamp at " << offset << " missing from the box";
-    }
-    // In a locale that is not English, the check above must see text beyond ASCII.
-    if (PRIMARYLANGID(GetUserDefaultLangID()) != LANG_ENGLISH) {
-        EXPECT_TRUE(std::any_of(result.unicodeText.begin(), result.unicodeText.end(),
-                                [](wchar_t c) { return c > 0x7F; }));
+    const std::string withoutUtf8 = programWithoutUtf8CodePage();
+    ASSERT_FALSE(withoutUtf8.empty());
+    const struct {
+        const char* name;
+        std::string program;
+        bool utf8;
+    } rows[] = {{"shipped program", program, true},
+                {"without the UTF-8 code page", withoutUtf8, false}};
+    for (const auto& row : rows) {
+        const ProgramRun result = run({controller, recordPath, row.program});
+        EXPECT_EQ(result.exitCode, 0) << row.name;
+        ASSERT_TRUE(result.boxShown) << row.name;
+        for (const std::size_t offset : {0U, 16U, 32U, 48U}) {
+            SYSTEMTIME set = {};
+            std::memcpy(&set, image.bytes + offset, sizeof set);
+            wchar_t date[80] = {};
+            ASSERT_NE(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &set, nullptr, date, 80),
+                      0);
+            const std::wstring shown = row.utf8 ? date : throughTheAnsiCodePage(date);
+            EXPECT_NE(result.unicodeText.find(shown), std::wstring::npos)
+                << row.name << ": timestamp at " << offset << " missing from the box";
+        }
+        // In a locale that is not English, the program as shipped must show text beyond ASCII.
+        if (row.utf8 && PRIMARYLANGID(GetUserDefaultLangID()) != LANG_ENGLISH) {
+            EXPECT_TRUE(std::any_of(result.unicodeText.begin(), result.unicodeText.end(),
+                                    [](wchar_t c) { return c > 0x7F; }));
+        }
     }
 }
 #endif
