@@ -359,9 +359,13 @@ TEST_F(EndToEnd, AControllerObjectThatRefusesAccessGivesTheWarning) {
     RecordImage image = workedExample();
     const ControllerMapping controllerObject(image.bytes); // mode 0600, owned by root
     ASSERT_TRUE(controllerObject.ok());
+    // The other user must be able to create the statistics file here and to start the program
+    // wherever the build tree lies, so it runs a copy of the program from this folder.
     std::filesystem::permissions(std::filesystem::current_path(), std::filesystem::perms::all);
+    const std::string copy = (std::filesystem::current_path() / "vxstats").string();
+    std::filesystem::copy_file(program, copy);
     ProgramLaunch launch;
-    launch.commandLine = {program};
+    launch.commandLine = {copy};
     launch.directory = std::filesystem::current_path().string();
     launch.unprivileged = true;
     const ProgramRun result = runProgram(launch);
