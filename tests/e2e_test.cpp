@@ -42,6 +42,13 @@ std::string console(const std::string& text) {
 #endif
 }
 
+// Writes a record's 120 bytes to a file in the scratch folder, for the controller peer to hold.
+std::string recordFile(const RecordImage& image, const std::string& name = "record.bin") {
+    const std::string path = scratchDirectory() + "/" + name;
+    writeFile(path, std::string(reinterpret_cast<const char*>(image.bytes), sizeof image.bytes));
+    return path;
+}
+
 class EndToEnd : public ::testing::Test {
   protected:
     ProgramRun run(std::vector<std::string> commandLine) {
@@ -80,9 +87,7 @@ TEST_F(EndToEnd, CreatesTheMissingFileAndShowsTheEmptyReport) {
 }
 
 TEST_F(EndToEnd, ShowsTheControllersRecordWithoutTouchingTheFile) {
-    RecordImage image = workedExample();
-    const std::string recordPath = scratchDirectory() + "/record.bin";
-    writeFile(recordPath, std::string(reinterpret_cast<const char*>(image.bytes), 120));
+    const std::string recordPath = recordFile(workedExample());
     const ProgramRun result = run({controller, recordPath, program});
     EXPECT_EQ(result.exitCode, 0);
     expectBox(result, usingFile, caption, workedExampleReport, MB_ICONINFORMATION);
@@ -121,12 +126,8 @@ TEST_F(EndToEnd, AReportShowsOneUpdateOfALiveRecordNeverAMix) {
 #else
     constexpr int runs = 200;
 #endif
-    RecordImage first = firstUpdate();
-    RecordImage second = secondUpdate();
-    const std::string firstPath = scratchDirectory() + "/first.bin";
-    const std::string secondPath = scratchDirectory() + "/second.bin";
-    writeFile(firstPath, std::string(reinterpret_cast<const char*>(first.bytes), 120));
-    writeFile(secondPath, std::string(reinterpret_cast<const char*>(second.bytes), 120));
+    const std::string firstPath = recordFile(firstUpdate(), "first.bin");
+    const std::string secondPath = recordFile(secondUpdate(), "second.bin");
     int firstSeen = 0;
     int secondSeen = 0;
     for (int i = 0; i < runs; ++i) {
@@ -192,9 +193,7 @@ TEST_F(EndToEnd, SideMessagesKeepTheirOrderAcrossTheTwoStreams) {
 // Typed in a console from its own folder, the program's first argument is the bare name
 // "vxstats", which names no file; the caption still comes from its version resource.
 TEST_F(EndToEnd, FindsItsCaptionWhenStartedByNameFromAConsole) {
-    RecordImage image = workedExample();
-    const std::string recordPath = scratchDirectory() + "\\record.bin";
-    writeFile(recordPath, std::string(reinterpret_cast<const char*>(image.bytes), 120));
+    const std::string recordPath = recordFile(workedExample());
     ProgramLaunch launch;
     launch.commandLine = {controller, recordPath, "cmd", "/c", "vxstats"};
     // Its own folder; the controller holds the record, so no statistics file is made there.
@@ -315,9 +314,8 @@ std::wstring throughTheAnsiCodePage(const wchar_t* text) {
 // with '?' for what it lacks. The CTest entries e2e_test_russian and e2e_test_japanese run this
 // in those locales.
 TEST_F(EndToEnd, DatesOfTheUsersLocaleReachTheBoxExactly) {
-    RecordImage image = workedExample();
-    const std::string recordPath = scratchDirectory() + "\\record.bin";
-    writeFile(recordPath, std::string(reinterpret_cast<const char*>(image.bytes), 120));
+    const RecordImage image = workedExample();
+    const std::string recordPath = recordFile(image);
     const std::string withoutUtf8 = programWithoutUtf8CodePage();
     ASSERT_FALSE(withoutUtf8.empty());
     const struct {

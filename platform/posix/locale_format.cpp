@@ -180,11 +180,9 @@ int formatPart(Part part, LCID locale, const SYSTEMTIME* stamp, LPCSTR picture, 
 
 } // namespace
 
-// The stand-in's ANSI code page is the locale's own character set, so LOCALE_USE_CP_ACP changes
-// nothing.
-
 // Fails with ERROR_INVALID_FLAGS unless flags is DATE_LONGDATE (with or without
-// LOCALE_USE_CP_ACP), ERROR_INVALID_PARAMETER for a date outside the Gregorian calendar or
+// LOCALE_USE_CP_ACP, which changes nothing here: the stand-in's ANSI code page is the locale's own
+// character set), ERROR_INVALID_PARAMETER for a date outside the Gregorian calendar or
 // Windows' years, a picture or another locale, and ERROR_INSUFFICIENT_BUFFER when the text and its
 // NUL do not fit.
 int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR text,
