@@ -4,7 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -14,14 +18,37 @@ constexpr SYSTEMTIME stamps[6] = {
     {2026, 12, 0, 3, 19, 30, 0, 0},   {2026, 12, 0, 3, 19, 30, 12, 0},
 };
 
-struct FullRecord {
-    alignas(8) unsigned char bytes[sizeof(VXStatistics)] = {};
+// The record in a view of a file, as the program reads it.
+class FullRecord {
+  public:
     FullRecord() {
+        unsigned char bytes[sizeof(VXStatistics)] = {};
         std::memcpy(bytes, stamps, sizeof stamps);
         const DWORD numbers[6] = {93784005, 1500, 7260, 42, 3, 1};
         std::memcpy(bytes + sizeof stamps, numbers, sizeof numbers);
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes, 1, sizeof bytes, out);
+        std::fclose(out);
+        file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        mapping = CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READONLY, 0, 0, nullptr);
+        view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
     }
-    const VXStatistics& record() const { return *reinterpret_cast<const VXStatistics*>(bytes); }
+    ~FullRecord() {
+        UnmapViewOfFile(view);
+        CloseHandle(mapping);
+        CloseHandle(file);
+        std::remove(path.c_str());
+    }
+    FullRecord(const FullRecord&) = delete;
+    FullRecord& operator=(const FullRecord&) = delete;
+    const VXStatistics& record() const { return *static_cast<const VXStatistics*>(view); }
+
+  private:
+    const std::string path = "/tmp/vxstats-benchmark-" + std::to_string(::getpid()) + ".dat";
+    HANDLE file = nullptr;
+    HANDLE mapping = nullptr;
+    void* view = nullptr;
 };
 
 // As the program writes it: from a snapshot of the record.

@@ -163,10 +163,3 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int show);
 
 #endif
-
-// Not a Win32 call, but the platform's answer to one question: can memory that another process
-// maps still be read? Copies `bytes` from a mapped view into `copy`. Natively a file or
-// shared-memory object that shrinks under the view makes the read fault; then the copy is
-// abandoned and the result is false with the last error ERROR_FILE_INVALID. A Windows section
-// cannot shrink while it is mapped, so there the copy always succeeds.
-bool copyFromView(void* copy, const void* view, std::size_t bytes);

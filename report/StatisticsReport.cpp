@@ -2,6 +2,7 @@
 #include "StatisticsReport.h"
 
 #include <cstdio>
+#include <string>
 
 std::strstream reportStream;
 
@@ -16,6 +17,35 @@ void writePart(std::ostream& out, std::uint32_t count, const char* singular, con
     if (count != 0) {
         out << count << (count < 2 ? singular : plural);
     }
+}
+
+using LocaleFormat = int(WINAPI*)(LCID, DWORD, const SYSTEMTIME*, LPCSTR, LPSTR, int);
+
+// Writes the locale's text for the stamp; false, with nothing written, when the locale cannot
+// render it. Three-byte characters of UTF-8 (Thai, Tibetan, Bengali, ...) make some long dates
+// longer than the buffer: such a text is formatted again into a buffer of the length it needs,
+// so that a date that fits costs no further call. The text comes in the ANSI code page, the one
+// that the message box reads, whatever the format locale's own.
+bool writeLocaleText(std::ostream& out, LocaleFormat format, DWORD flags, const SYSTEMTIME& stamp,
+                     char (&buffer)[80]) {
+    if (format(LOCALE_USER_DEFAULT, flags, &stamp, nullptr, buffer,
+               static_cast<int>(sizeof buffer)) != 0) {
+        out << buffer;
+        return true;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        return false;
+    }
+    const int needed = format(LOCALE_USER_DEFAULT, flags, &stamp, nullptr, nullptr, 0);
+    if (needed <= 0) {
+        return false;
+    }
+    std::string longer(static_cast<std::size_t>(needed), '\0');
+    if (format(LOCALE_USER_DEFAULT, flags, &stamp, nullptr, longer.data(), needed) == 0) {
+        return false;
+    }
+    out << longer.c_str();
+    return true;
 }
 
 } // namespace
@@ -48,22 +78,19 @@ void writeTimestamp(std::ostream& out, const SYSTEMTIME& stamp) {
         out << "N/A";
         return;
     }
-    // When the locale cannot render the stored value (out of range, or longer than the buffer),
-    // the buffer would hold stale text; the plain numbers are shown instead. The text comes in
-    // the ANSI code page, the one that the message box reads, whatever the format locale's own.
+    // A stored value that the locale cannot render (out of range) shows as plain numbers.
     char text[80];
-    if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE | LOCALE_USE_CP_ACP, &stamp, nullptr,
-                       text, sizeof text) == 0) {
+    if (!writeLocaleText(out, GetDateFormatA, DATE_LONGDATE | LOCALE_USE_CP_ACP, stamp, text)) {
         std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{stamp.wYear},
                       unsigned{stamp.wMonth}, unsigned{stamp.wDay});
+        out << text;
     }
-    out << text << "  ";
-    if (GetTimeFormatA(LOCALE_USER_DEFAULT, LOCALE_USE_CP_ACP, &stamp, nullptr, text,
-                       sizeof text) == 0) {
+    out << "  ";
+    if (!writeLocaleText(out, GetTimeFormatA, LOCALE_USE_CP_ACP, stamp, text)) {
         std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{stamp.wHour},
                       unsigned{stamp.wMinute}, unsigned{stamp.wSecond});
+        out << text;
     }
-    out << text;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "FileMap.h"
 #include "WMem.h"
+#include "view_copy.h"
 
 #include <cstring>
 #include <iostream>
@@ -89,18 +90,17 @@ bool VXStatistics::isShared(const void* record) {
 // updates made while it was being written. They cannot show that the record was consistent: a
 // controller paused halfway through an update holds a half-written record still, and every copy
 // agrees on it. Only a sequence number in the record could tell. Under constant writes the last
-// copy is used as it is.
+// copy is used as it is. A backing cut short under the view is checked once, after the copies.
 bool VXStatistics::takeSnapshot(const VXStatistics& live, VXStatistics& snapshot) {
     VXStatistics previous;
     bool readable = copyFromView(&previous, &live, sizeof(VXStatistics));
-    for (int attempt = 1; readable && attempt < snapshotAttempts; ++attempt) {
+    bool agreed = false;
+    for (int attempt = 1; readable && !agreed && attempt < snapshotAttempts; ++attempt) {
         readable = copyFromView(&snapshot, &live, sizeof(VXStatistics));
-        if (readable && std::memcmp(&previous, &snapshot, sizeof(VXStatistics)) == 0) {
-            return true;
-        }
+        agreed = readable && std::memcmp(&previous, &snapshot, sizeof(VXStatistics)) == 0;
         previous = snapshot;
     }
-    if (!readable) {
+    if (!readable || !viewStillHolds(&live, sizeof(VXStatistics))) {
         reportUnusable(GetLastError());
         return false;
     }

@@ -206,23 +206,27 @@ TEST_F(Attachment, SnapshotCopiesTheSharedRecordAndLeavesItAlone) {
 }
 
 #ifndef _WIN32
-// Natively a file cut short under the view makes its pages fault; the snapshot gives up and the
-// user is told as for a record that could not be attached.
+// Natively a file cut short under the view loses the record, wholly or only its end (where the
+// view itself would read zeros); the snapshot gives up and the user is told as for a record that
+// could not be attached, never shown bytes that are not the record's.
 TEST_F(Attachment, SnapshotOfARecordWhoseFileShrankTakesTheFailurePath) {
-    writeFile(fileName, patternBytes(120));
-    VXStatistics* statistics = obtain();
-    ASSERT_TRUE(VXStatistics::isShared(statistics));
-    streams.clear();
-    std::filesystem::resize_file(fileName, 0);
+    for (const std::uintmax_t cutTo : {0U, 60U}) {
+        writeFile(fileName, patternBytes(120));
+        VXStatistics* statistics = obtain();
+        ASSERT_TRUE(VXStatistics::isShared(statistics));
+        streams.clear();
+        std::filesystem::resize_file(fileName, cutTo);
 
-    VXStatistics snapshot;
-    EXPECT_FALSE(VXStatistics::takeSnapshot(*statistics, snapshot));
-    EXPECT_EQ(visible(streams.err()),
-              visible("Cannot open statistics file: " + systemText(ERROR_FILE_INVALID)));
-    EXPECT_EQ(streams.out(), usingMemory);
-    delete statistics;
-    EXPECT_EQ(VXStatistics::sharedMap, nullptr);
-    EXPECT_EQ(std::filesystem::file_size(fileName), 0u);
+        VXStatistics snapshot;
+        EXPECT_FALSE(VXStatistics::takeSnapshot(*statistics, snapshot)) << "cut to " << cutTo;
+        EXPECT_EQ(visible(streams.err()),
+                  visible("Cannot open statistics file: " + systemText(ERROR_FILE_INVALID)))
+            << "cut to " << cutTo;
+        EXPECT_EQ(streams.out(), usingMemory) << "cut to " << cutTo;
+        delete statistics;
+        EXPECT_EQ(VXStatistics::sharedMap, nullptr);
+        EXPECT_EQ(std::filesystem::file_size(fileName), cutTo);
+    }
 }
 #endif
 

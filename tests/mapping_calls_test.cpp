@@ -2,10 +2,13 @@
 // and, under wine, the real calls. The last error is set to a sentinel before each call.
 #include "controller_mapping.h"
 #include "test_support.h"
+#include "view_copy.h"
 
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/wait.h>
+
 #include <csignal>
 #endif
 
@@ -201,9 +204,11 @@ TEST_F(MappingCalls, AMappingNameWithASlashIsRefused) {
 }
 #endif
 
-// The one call of ours beside Win32's: a copy of a view, which natively must survive the view's
-// file being cut short (Windows refuses to shrink a mapped file).
-TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSurvivesItsFileShrinking) {
+// Our own calls beside Win32's: a copy of a view and the check of its backing, which natively
+// must see the view's file cut short (Windows refuses to shrink a mapped file), whether whole
+// pages are lost (the copy fails) or only the end of the last one, which the view reads as zeros
+// (the check fails).
+TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSeesItsFileCutShort) {
     const std::string content = patternBytes(120);
     writeFile("stats.dat", content);
     HANDLE file = openAlways("stats.dat");
@@ -217,19 +222,51 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSurvivesItsFileShrinking) {
     char copy[120] = {};
     EXPECT_TRUE(copyFromView(copy, view, sizeof copy));
     EXPECT_EQ(std::string(copy, sizeof copy), content);
+    EXPECT_TRUE(viewStillHolds(view, sizeof copy));
+    // A part of the view, and a view that outlives its handles.
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+    char part[20] = {};
+    EXPECT_TRUE(copyFromView(part, static_cast<char*>(view) + 100, sizeof part));
+    EXPECT_EQ(std::string(part, sizeof part), content.substr(100));
+    EXPECT_TRUE(viewStillHolds(static_cast<char*>(view) + 100, sizeof part));
 
 #ifndef _WIN32
+    const struct {
+        std::uintmax_t cutTo;
+        bool copied;
+    } cuts[] = {{0, false}, {60, true}, {119, true}};
+    for (const auto& cut : cuts) {
+        std::filesystem::resize_file("stats.dat", cut.cutTo);
+        SetLastError(sentinel);
+        EXPECT_EQ(copyFromView(copy, view, sizeof copy), cut.copied) << "cut to " << cut.cutTo;
+        if (!cut.copied) {
+            EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << "cut to " << cut.cutTo;
+        }
+        SetLastError(sentinel);
+        EXPECT_FALSE(viewStillHolds(view, sizeof copy)) << "cut to " << cut.cutTo;
+        EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << "cut to " << cut.cutTo;
+        EXPECT_TRUE(viewStillHolds(view, cut.cutTo)) << "cut to " << cut.cutTo;
+        std::filesystem::resize_file("stats.dat", 120);
+    }
+    EXPECT_TRUE(copyFromView(copy, view, sizeof copy));
+    EXPECT_TRUE(viewStillHolds(view, sizeof copy));
+
+    // The copy's guard is confined to the copy's own reads: a SIGBUS sent to the process, or a
+    // read of a lost page elsewhere, still ends it. (Under the sanitizers their own report ends
+    // it, by an abort or an exit code, as their options say.)
+    const auto endedAbnormally = [](int status) {
+        return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    EXPECT_EXIT(
+        {
+            char again[120];
+            copyFromView(again, view, sizeof again);
+            std::raise(SIGBUS);
+            std::exit(0);
+        },
+        endedAbnormally, "");
     std::filesystem::resize_file("stats.dat", 0);
-    SetLastError(sentinel);
-    EXPECT_FALSE(copyFromView(copy, view, sizeof copy));
-    EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
-    // Only the copy is guarded: a bus error anywhere else still meets the handling it had before,
-    // which under AddressSanitizer is its report and an abort.
-#ifdef VX_LEAK_SANITIZER
-    constexpr int endingSignal = SIGABRT;
-#else
-    constexpr int endingSignal = SIGBUS;
-#endif
     EXPECT_EXIT(
         {
             char again[120];
@@ -237,15 +274,9 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSurvivesItsFileShrinking) {
             std::memcpy(again, view, sizeof again);
             std::exit(0);
         },
-        ::testing::KilledBySignal(endingSignal), "");
-
-    std::filesystem::resize_file("stats.dat", 120);
-    EXPECT_TRUE(copyFromView(copy, view, sizeof copy));
-    EXPECT_EQ(std::string(copy, sizeof copy), std::string(120, '\0'));
+        endedAbnormally, "");
 #endif
     EXPECT_TRUE(UnmapViewOfFile(view));
-    EXPECT_TRUE(CloseHandle(mapping));
-    EXPECT_TRUE(CloseHandle(file));
 }
 
 } // namespace

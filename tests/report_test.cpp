@@ -171,22 +171,61 @@ TEST(Timestamp, ShowsStoredNumbersWhenTheLocaleCannot) {
 }
 
 #ifndef _WIN32
-// A text longer than the buffer fails like an out-of-range value; the stand-in is made to fail
-// the way Windows does for an over-long text.
-TEST(Timestamp, ShowsStoredNumbersWhenTheTextDoesNotFit) {
+// A text longer than the buffer is asked for its length and formatted again into a buffer of
+// that size; only a locale that still cannot render it leaves the plain numbers. The stand-in is
+// made to refuse the 80-byte buffer the way Windows does for an over-long text.
+TEST(Timestamp, ShowsATextLongerThanTheBufferInFull) {
     ScopedLocale locale("C");
+    const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
+    const struct {
+        const char* name;
+        standin::Call call;
+        bool once;
+        const char* written;
+        unsigned calls;
+    } rows[] = {
+        {"date refused once", standin::Call::GetDateFormatA, true,
+         "Tuesday, December 15, 2026  1:44:15 PM", 3},
+        {"time refused once", standin::Call::GetTimeFormatA, true,
+         "Tuesday, December 15, 2026  1:44:15 PM", 3},
+        {"date always refused", standin::Call::GetDateFormatA, false, "2026-12-15  1:44:15 PM", 2},
+        {"time always refused", standin::Call::GetTimeFormatA, false,
+         "Tuesday, December 15, 2026  13:44:15", 2},
+    };
+    for (const auto& row : rows) {
+        standin::resetSeam();
+        standin::failCall(row.call, ERROR_INSUFFICIENT_BUFFER, 1, row.once);
+        std::ostringstream out;
+        writeTimestamp(out, time);
+        EXPECT_EQ(out.str(), row.written) << row.name;
+        EXPECT_EQ(standin::callCount(row.call), row.calls) << row.name;
+    }
+    // A text that fits takes one call each.
     standin::resetSeam();
-    standin::failCall(standin::Call::GetDateFormatA, ERROR_INSUFFICIENT_BUFFER);
     std::ostringstream out;
-    writeTimestamp(out, stamp(2026, 12, 15, 13, 44, 15));
-    EXPECT_EQ(out.str(), "2026-12-15  1:44:15 PM");
-    standin::resetSeam();
-    standin::failCall(standin::Call::GetTimeFormatA, ERROR_INSUFFICIENT_BUFFER);
-    out.str("");
-    writeTimestamp(out, stamp(2026, 12, 15, 13, 44, 15));
-    EXPECT_EQ(out.str(), "Tuesday, December 15, 2026  13:44:15");
+    writeTimestamp(out, time);
+    EXPECT_EQ(standin::callCount(standin::Call::GetDateFormatA), 1u);
     EXPECT_EQ(standin::callCount(standin::Call::GetTimeFormatA), 1u);
     standin::resetSeam();
+}
+
+// Scripts whose characters take three bytes in UTF-8 write long dates of more than 80 bytes.
+TEST(Timestamp, ShowsLongDatesOfEveryScriptInFull) {
+    const struct {
+        const char* locale;
+        const char* written;
+    } rows[] = {
+        {"th_TH.UTF-8", "วันพฤหัสบดีที่ 11 กุมภาพันธ์ พ.ศ. 2570  13:44:15"},
+        {"bo_CN.UTF-8", "2027 ཟླ་བ་གཉིས་པའི་ཚེས་11, གཟའ་ཕུར་བུ་  13:44:15"},
+        {"dz_BT.UTF-8", "གཟའ་པ་སངས་, སྤྱི་ལོ་༢༠༢༧ ཟླ་གཉིས་པ་ ཚེས་༡༡  ཆུ་ཚོད་༡:༤༤:༡༥ ཕྱི་ཆ་"},
+    };
+    for (const auto& row : rows) {
+        ScopedLocale locale(row.locale);
+        std::ostringstream out;
+        writeTimestamp(out, stamp(2027, 2, 11, 13, 44, 15));
+        EXPECT_GT(out.str().find("  "), 79u) << row.locale;
+        EXPECT_EQ(out.str(), row.written) << row.locale;
+    }
 }
 
 TEST(ReportLocale, FollowsTheUsersLocale) {

@@ -3,14 +3,13 @@
 #include "error_table.h"
 #include "kernel_objects.h"
 #include "test_seam.h"
+#include "views.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <string>
 
 using standin::Call;
@@ -20,12 +19,6 @@ namespace {
 
 // Windows places views on this granularity; offsets must be a multiple of it.
 constexpr std::uint64_t allocationGranularity = 65536;
-
-std::mutex viewsLock;
-std::map<const void*, std::size_t>& viewLengths() {
-    static std::map<const void*, std::size_t> views;
-    return views;
-}
 
 // The shared-memory path of a mapping name; false for a name that would leave /dev/shm.
 bool sharedMemoryName(LPCSTR name, std::string& path) {
@@ -136,8 +129,11 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes,
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        if (::ftruncate(fileObject->descriptor, static_cast<off_t>(size)) != 0) {
-            standin::setLastErrorFromErrno();
+        // Allocating never shrinks the file, should the controller have grown it since its
+        // size was taken.
+        const int error = ::posix_fallocate(fileObject->descriptor, 0, static_cast<off_t>(size));
+        if (error != 0) {
+            SetLastError(standin::win32ErrorFromErrno(error));
             return nullptr;
         }
     }
@@ -178,15 +174,22 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    const int protection = writing || copyOnWrite ? PROT_READ | PROT_WRITE : PROT_READ;
-    void* view = ::mmap(nullptr, length, protection, copyOnWrite ? MAP_PRIVATE : MAP_SHARED,
-                        object->descriptor, static_cast<off_t>(offset));
-    if (view == MAP_FAILED) {
+    // The view keeps its object open, as on Windows, where closing the mapping handle leaves
+    // its views in place.
+    const int descriptor = ::fcntl(object->descriptor, F_DUPFD_CLOEXEC, 0);
+    if (descriptor == -1) {
         standin::setLastErrorFromErrno();
         return nullptr;
     }
-    const std::lock_guard<std::mutex> hold(viewsLock);
-    viewLengths()[view] = length;
+    const int protection = writing || copyOnWrite ? PROT_READ | PROT_WRITE : PROT_READ;
+    void* view = ::mmap(nullptr, length, protection, copyOnWrite ? MAP_PRIVATE : MAP_SHARED,
+                        descriptor, static_cast<off_t>(offset));
+    if (view == MAP_FAILED) {
+        standin::setLastErrorFromErrno();
+        ::close(descriptor);
+        return nullptr;
+    }
+    standin::registerView(view, standin::View{length, descriptor, offset});
     return view;
 }
 
@@ -195,17 +198,12 @@ BOOL UnmapViewOfFile(LPCVOID baseAddress) {
     if (standin::injectedFailure(Call::UnmapViewOfFile, baseAddress)) {
         return FALSE;
     }
-    std::size_t length = 0;
-    {
-        const std::lock_guard<std::mutex> hold(viewsLock);
-        const auto found = viewLengths().find(baseAddress);
-        if (found == viewLengths().end()) {
-            SetLastError(ERROR_INVALID_ADDRESS);
-            return FALSE;
-        }
-        length = found->second;
-        viewLengths().erase(found);
+    standin::View view{};
+    if (!standin::unregisterView(baseAddress, view)) {
+        SetLastError(ERROR_INVALID_ADDRESS);
+        return FALSE;
     }
-    ::munmap(const_cast<void*>(baseAddress), length);
+    ::munmap(const_cast<void*>(baseAddress), view.length);
+    ::close(view.descriptor);
     return TRUE;
 }

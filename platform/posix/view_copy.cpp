@@ -1,23 +1,39 @@
 // Reading a mapped view when its file or shared-memory object may shrink under it: the kernel
-// then raises SIGBUS on the first read past the new end, which would end the program.
+// raises SIGBUS on a read of a page wholly past the new end, which would end the program, and
+// gives zeros for the rest of the last page, which are not the record's.
+#include "view_copy.h"
+#include "views.h"
 #include "win32.h"
 
 #include <csetjmp>
 #include <csignal>
+#include <cstdint>
 
 namespace {
 
-// Where a bus error inside a copy resumes; set only while a copy runs.
+// The copy under way, if any: where a bus error inside it resumes, and the range it reads.
 thread_local sigjmp_buf* abandonCopy = nullptr;
+thread_local std::uintptr_t copyFirst = 0;
+thread_local std::uintptr_t copyEnd = 0;
 struct sigaction previousAction {};
 
-// A bus error inside a copy abandons the copy. Any other is not ours to handle: the previous
-// disposition is put back, and the faulting access, made again when this returns, meets it.
-void onBusError(int /*signal*/) {
-    if (abandonCopy != nullptr) {
+bool faultInsideTheCopy(const siginfo_t* info) {
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    return abandonCopy != nullptr && info->si_code == BUS_ADRERR && address >= copyFirst &&
+           address < copyEnd;
+}
+
+// Only a fault of the copy's own reads abandons the copy. Any other bus error, or a SIGBUS sent
+// by a process, is not ours: the previous disposition is put back and meets it, the fault by the
+// access made again when this returns, a sent signal by sending it again.
+void onBusError(int signal, siginfo_t* info, void* /*context*/) {
+    if (faultInsideTheCopy(info)) {
         siglongjmp(*abandonCopy, 1);
     }
     sigaction(SIGBUS, &previousAction, nullptr);
+    if (info->si_code <= 0) {
+        raise(signal);
+    }
 }
 
 // Installed once and kept: two sigaction calls around every copy would cost more than the copy
@@ -25,8 +41,8 @@ void onBusError(int /*signal*/) {
 // siglongjmp needs no saved signal mask.
 bool installGuard() {
     struct sigaction guard {};
-    guard.sa_handler = onBusError;
-    guard.sa_flags = SA_NODEFER;
+    guard.sa_sigaction = onBusError;
+    guard.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigemptyset(&guard.sa_mask);
     return sigaction(SIGBUS, &guard, &previousAction) == 0;
 }
@@ -47,6 +63,8 @@ bool copyFromView(void* copy, const void* view, std::size_t bytes) {
         return false;
     }
     sigjmp_buf resume;
+    copyFirst = reinterpret_cast<std::uintptr_t>(view);
+    copyEnd = copyFirst + bytes;
     abandonCopy = &resume;
     const bool copied = sigsetjmp(resume, 0) == 0;
     if (copied) {
@@ -58,4 +76,12 @@ bool copyFromView(void* copy, const void* view, std::size_t bytes) {
         SetLastError(ERROR_FILE_INVALID);
     }
     return copied;
+}
+
+bool viewStillHolds(const void* view, std::size_t bytes) {
+    if (!standin::backingCovers(view, bytes)) {
+        SetLastError(ERROR_FILE_INVALID);
+        return false;
+    }
+    return true;
 }
