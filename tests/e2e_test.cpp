@@ -308,13 +308,22 @@ std::wstring throughTheAnsiCodePage(const wchar_t* text) {
     return wide;
 }
 
-// The box shows every set timestamp's date exactly as the user's locale writes it, whatever
-// that locale's own code page: the program takes the text in its UTF-8 code page. On a Windows
-// without that code page (a copy whose manifest lacks it) the dates come in the ANSI code page,
-// with '?' for what it lacks. The CTest entries e2e_test_russian and e2e_test_japanese run this
-// in those locales.
+// The UTF-8 bytes of a text.
+std::size_t utf8Length(const wchar_t* text) {
+    return static_cast<std::size_t>(
+               WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr)) -
+           1;
+}
+
+// The box shows every set timestamp's date and time exactly as the user's locale writes them,
+// whatever that locale's own code page: the program takes the text in its UTF-8 code page. On a
+// Windows without that code page (a copy whose manifest lacks it) the dates come in the ANSI code
+// page, with '?' for what it lacks. The CTest entries e2e_test_russian, _japanese, _thai and
+// _tibetan run this in those locales; in Thai and Tibetan the first date is one whose long form
+// needs more than the locale calls' 80-byte buffer in UTF-8.
 TEST_F(EndToEnd, DatesOfTheUsersLocaleReachTheBoxExactly) {
-    const RecordImage image = workedExample();
+    RecordImage image = workedExample();
+    image.putStamp(0, stamp(2027, 2, 11, 13, 44, 15));
     const std::string recordPath = recordFile(image);
     const std::string withoutUtf8 = programWithoutUtf8CodePage();
     ASSERT_FALSE(withoutUtf8.empty());
@@ -324,6 +333,8 @@ TEST_F(EndToEnd, DatesOfTheUsersLocaleReachTheBoxExactly) {
         bool utf8;
     } rows[] = {{"shipped program", program, true},
                 {"without the UTF-8 code page", withoutUtf8, false}};
+    const WORD language = PRIMARYLANGID(GetUserDefaultLangID());
+    const bool longDates = language == LANG_THAI || language == LANG_TIBETAN;
     for (const auto& row : rows) {
         const ProgramRun result = run({controller, recordPath, row.program});
         EXPECT_EQ(result.exitCode, 0) << row.name;
@@ -331,15 +342,22 @@ TEST_F(EndToEnd, DatesOfTheUsersLocaleReachTheBoxExactly) {
         for (const std::size_t offset : {0U, 16U, 32U, 48U}) {
             SYSTEMTIME set = {};
             std::memcpy(&set, image.bytes + offset, sizeof set);
-            wchar_t date[80] = {};
-            ASSERT_NE(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &set, nullptr, date, 80),
+            wchar_t date[200] = {};
+            ASSERT_NE(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &set, nullptr, date, 200),
                       0);
-            const std::wstring shown = row.utf8 ? date : throughTheAnsiCodePage(date);
+            wchar_t time[200] = {};
+            ASSERT_NE(GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &set, nullptr, time, 200), 0);
+            const std::wstring stampText = std::wstring(date) + L"  " + time;
+            const std::wstring shown =
+                row.utf8 ? stampText : throughTheAnsiCodePage(stampText.c_str());
             EXPECT_NE(result.unicodeText.find(shown), std::wstring::npos)
                 << row.name << ": timestamp at " << offset << " missing from the box";
+            if (longDates && offset == 0) {
+                EXPECT_GT(utf8Length(date), 79U) << "the long date case is not reached";
+            }
         }
         // In a locale that is not English, the program as shipped must show text beyond ASCII.
-        if (row.utf8 && PRIMARYLANGID(GetUserDefaultLangID()) != LANG_ENGLISH) {
+        if (row.utf8 && language != LANG_ENGLISH) {
             EXPECT_TRUE(std::any_of(result.unicodeText.begin(), result.unicodeText.end(),
                                     [](wchar_t c) { return c > 0x7F; }));
         }
