@@ -155,6 +155,73 @@ TEST_F(EndToEnd, AReportShowsOneUpdateOfALiveRecordNeverAMix) {
 #endif
 }
 
+#ifdef _WIN32
+// A process of the Linux host (outside wine) cuts the statistics file to nothing and restores its
+// record, each every quarter of a millisecond, until a stop file appears. Wine maps the file
+// itself, so the program's view loses its pages while it reads them, as on Windows a view of a
+// file on a drive that goes away. The host process starts in the test's folder.
+class HostCutter {
+  public:
+    HostCutter() {
+        std::string line = "Z:\\usr\\bin\\perl -e \"" + std::string(script) + "\"";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process) != 0;
+    }
+    ~HostCutter() {
+        writeFile("stop", "");
+        if (started) {
+            WaitForSingleObject(process.hProcess, 10000);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+    }
+    HostCutter(const HostCutter&) = delete;
+    HostCutter& operator=(const HostCutter&) = delete;
+    bool started = false;
+
+  private:
+    static constexpr const char* script =
+        "open(my $r, '<:raw', 'vexmoor_stat.dat') or die; local $/; my $record = <$r>; close $r;"
+        "until (-e 'stop') { open(my $h, '+<:raw', 'vexmoor_stat.dat') or next; truncate($h, 0);"
+        "select(undef, undef, undef, 0.00025); sysseek($h, 0, 0); syswrite($h, $record);"
+        "close $h; select(undef, undef, undef, 0.00025); }";
+    PROCESS_INFORMATION process{};
+};
+
+// Every run shows the record (or, when it met the file cut to nothing and grew it itself, the
+// empty record), or takes the failure path; none dies of a page it could not read.
+TEST_F(EndToEnd, AFileCutShortByTheHostNeverEndsTheProgram) {
+    const RecordImage image = workedExample();
+    writeFile(fileName, std::string(reinterpret_cast<const char*>(image.bytes), 120));
+    const HostCutter cutter;
+    ASSERT_TRUE(cutter.started);
+    int failures = 0;
+    for (int i = 0; i < 40; ++i) {
+        const ProgramRun result = run({program});
+        ASSERT_TRUE(result.exitCode == 0 || result.exitCode == 1)
+            << "run " << i << " ended with " << result.exitCode << ": " << result.err;
+        ASSERT_TRUE(result.boxShown) << "run " << i;
+        if (result.exitCode == 0) {
+            EXPECT_TRUE(result.text == workedExampleReport || result.text == emptyReport)
+                << "run " << i << ":\n"
+                << visible(result.text);
+        } else {
+            ++failures;
+            EXPECT_EQ(result.text, warning) << "run " << i;
+            // The record is lost either at the attachment or while it is copied.
+            EXPECT_TRUE(result.out == console(usingMemory) ||
+                        result.out == console(usingFile + usingMemory))
+                << "run " << i << ": " << visible(result.out);
+            EXPECT_EQ(result.err.rfind("Cannot open statistics file: ", 0), 0U)
+                << "run " << i << ": " << result.err;
+        }
+    }
+    std::cout << failures << " of 40 runs met the record cut away\n";
+}
+#endif
+
 // Side messages are flushed as they are written, so with both streams in one file the reason
 // for a failure comes before "Using memory log only.", and both before the box.
 TEST_F(EndToEnd, SideMessagesKeepTheirOrderAcrossTheTwoStreams) {

@@ -1,11 +1,13 @@
 // A stand-in for the repeater controller in tests: holds "VXStatistics" with a given record while
 // a command runs, then removes it.
-// Usage: vxcontroller [--churn | --alternate OTHER-RECORD-FILE MILLISECONDS] RECORD-FILE
-//                     COMMAND [ARG...]
+// Usage: vxcontroller [--churn | --alternate OTHER-RECORD-FILE MILLISECONDS] [--on-disk]
+//                     RECORD-FILE COMMAND [ARG...]
 // RECORD-FILE gives the record's bytes (a shorter file is padded with zeros). With --churn the
 // record is rewritten with random bytes without pause while the command runs, as a busy
 // controller might. With --alternate the whole record is replaced, in one copy, by the other
-// record and back every MILLISECONDS, as a controller that writes complete updates does. The exit
+// record and back every MILLISECONDS, as a controller that writes complete updates does. With
+// --on-disk the mapping is backed by "vexmoor_stat.dat" in the current folder, as a controller
+// that keeps its statistics on disk holds it (left behind with the last record). The exit
 // code is the command's, or 125 when the mapping or the command could not be set up.
 #include "controller_mapping.h"
 
@@ -123,7 +125,7 @@ void alternate(const ControllerMapping& mapping, const std::atomic<bool>& runnin
 
 int main(int argc, char** argv) {
     const char* usage =
-        "usage: vxcontroller [--churn | --alternate OTHER-RECORD-FILE MILLISECONDS] "
+        "usage: vxcontroller [--churn | --alternate OTHER-RECORD-FILE MILLISECONDS] [--on-disk] "
         "RECORD-FILE COMMAND [ARG...]\n";
     const bool churning = argc > 1 && std::strcmp(argv[1], "--churn") == 0;
     const bool alternating = argc > 3 && std::strcmp(argv[1], "--alternate") == 0;
@@ -143,6 +145,11 @@ int main(int argc, char** argv) {
         argc -= 3;
         argv += 3;
     }
+    const bool onDisk = argc > 1 && std::strcmp(argv[1], "--on-disk") == 0;
+    if (onDisk) {
+        argc -= 1;
+        argv += 1;
+    }
     if (argc < 3) {
         std::fputs(usage, stderr);
         return setupFailed;
@@ -154,7 +161,7 @@ int main(int argc, char** argv) {
         return setupFailed;
     }
 
-    const ControllerMapping mapping(record);
+    const ControllerMapping mapping(record, onDisk ? "vexmoor_stat.dat" : nullptr);
     if (!mapping.ok()) {
         std::fprintf(stderr, "vxcontroller: cannot create the VXStatistics mapping\n");
         return setupFailed;

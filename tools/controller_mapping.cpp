@@ -20,9 +20,19 @@ namespace {
 constexpr char mappingName[] = "VXStatistics";
 }
 
-ControllerMapping::ControllerMapping(const unsigned char (&record)[recordSize]) {
-    mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, recordSize,
-                                 mappingName);
+ControllerMapping::ControllerMapping(const unsigned char (&record)[recordSize],
+                                     const char* backingFile) {
+    HANDLE backing = INVALID_HANDLE_VALUE;
+    if (backingFile != nullptr) {
+        backing = CreateFileA(backingFile, GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (backing == INVALID_HANDLE_VALUE) {
+            return;
+        }
+        file = backing;
+    }
+    mapping = CreateFileMappingA(backing, nullptr, PAGE_READWRITE, 0, recordSize, mappingName);
     if (mapping == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
         return;
     }
@@ -38,6 +48,9 @@ ControllerMapping::~ControllerMapping() {
     }
     if (mapping != nullptr) {
         CloseHandle(mapping);
+    }
+    if (file != nullptr) {
+        CloseHandle(file);
     }
 }
 
@@ -57,8 +70,11 @@ void removeObjectAndEnd(int signal) {
 
 } // namespace
 
-ControllerMapping::ControllerMapping(const unsigned char (&record)[recordSize]) {
-    const int descriptor = shm_open(objectPath, O_CREAT | O_EXCL | O_RDWR, 0600);
+ControllerMapping::ControllerMapping(const unsigned char (&record)[recordSize],
+                                     const char* backingFile) {
+    ownsObject = backingFile == nullptr;
+    const int descriptor = ownsObject ? shm_open(objectPath, O_CREAT | O_EXCL | O_RDWR, 0600)
+                                      : open(backingFile, O_CREAT | O_RDWR | O_CLOEXEC, 0644);
     if (descriptor == -1) {
         return;
     }
@@ -68,19 +84,25 @@ ControllerMapping::ControllerMapping(const unsigned char (&record)[recordSize]) 
     }
     close(descriptor);
     if (view == MAP_FAILED) {
-        shm_unlink(objectPath);
+        if (ownsObject) {
+            shm_unlink(objectPath);
+        }
         return;
     }
     bytes = static_cast<unsigned char*>(view);
     std::memcpy(bytes, record, recordSize);
-    std::signal(SIGINT, removeObjectAndEnd);
-    std::signal(SIGTERM, removeObjectAndEnd);
+    if (ownsObject) {
+        std::signal(SIGINT, removeObjectAndEnd);
+        std::signal(SIGTERM, removeObjectAndEnd);
+    }
 }
 
 ControllerMapping::~ControllerMapping() {
     if (bytes != nullptr) {
         munmap(bytes, recordSize);
-        shm_unlink(objectPath);
+        if (ownsObject) {
+            shm_unlink(objectPath);
+        }
     }
 }
 

@@ -1,5 +1,5 @@
-// The controller's side of the shared record, for tests: a named mapping object "VXStatistics"
-// not backed by the statistics file, as the running controller holds it.
+// The controller's side of the shared record, for tests: a named mapping object "VXStatistics",
+// held by the running controller in memory or backed by a statistics file.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +8,12 @@ class ControllerMapping {
   public:
     static constexpr std::size_t recordSize = 120;
 
-    // Creates the object holding these 120 bytes; ok() tells whether it could.
-    explicit ControllerMapping(const unsigned char (&record)[recordSize]);
+    // Creates the object holding these 120 bytes; ok() tells whether it could. With a backing
+    // file, the object is made over that file (created or grown to the record's size), as a
+    // controller that keeps its statistics on disk does; off Windows, where a file-backed object
+    // has no name, the file itself is mapped and no object is created.
+    explicit ControllerMapping(const unsigned char (&record)[recordSize],
+                               const char* backingFile = nullptr);
     ~ControllerMapping();
     ControllerMapping(const ControllerMapping&) = delete;
     ControllerMapping& operator=(const ControllerMapping&) = delete;
@@ -21,6 +25,9 @@ class ControllerMapping {
   private:
     unsigned char* bytes = nullptr;
 #ifdef _WIN32
+    void* file = nullptr;
     void* mapping = nullptr;
+#else
+    bool ownsObject = false;
 #endif
 };
