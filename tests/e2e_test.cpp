@@ -159,7 +159,8 @@ TEST_F(EndToEnd, AReportShowsOneUpdateOfALiveRecordNeverAMix) {
 // A process of the Linux host (outside wine) cuts the statistics file to nothing and restores its
 // record, each every quarter of a millisecond, until a stop file appears. Wine maps the file
 // itself, so the program's view loses its pages while it reads them, as on Windows a view of a
-// file on a drive that goes away. The host process starts in the test's folder.
+// file on a drive that goes away. The host process starts in the test's folder; wine does not wait
+// for it, so it ends by itself when the folder is gone, or after five minutes at the latest.
 class HostCutter {
   public:
     HostCutter() {
@@ -183,8 +184,9 @@ class HostCutter {
 
   private:
     static constexpr const char* script =
-        "open(my $r, '<:raw', 'vexmoor_stat.dat') or die; local $/; my $record = <$r>; close $r;"
-        "until (-e 'stop') { open(my $h, '+<:raw', 'vexmoor_stat.dat') or next; truncate($h, 0);"
+        "alarm(300); open(my $r, '<:raw', 'vexmoor_stat.dat') or die; local $/; my $record = <$r>;"
+        "close $r; until (-e 'stop') { open(my $h, '+<:raw', 'vexmoor_stat.dat') or last;"
+        "truncate($h, 0);"
         "select(undef, undef, undef, 0.00025); sysseek($h, 0, 0); syswrite($h, $record);"
         "close $h; select(undef, undef, undef, 0.00025); }";
     PROCESS_INFORMATION process{};
