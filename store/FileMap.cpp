@@ -35,7 +35,7 @@ FileMap::FileMap(const char* fileName, const char* name, std::uint64_t maximumSi
                  const SECURITY_ATTRIBUTES* callerAttributes)
     : file(INVALID_HANDLE_VALUE), mappingName(name), mapping(nullptr), viewBase(nullptr),
       size(maximumSize), offset(viewOffset), bytesToMap(viewBytes), mode(accessMode),
-      securityAttributes(nullptr), savedError(0) {
+      securityAttributes(nullptr), savedError(0), readOnlyView(false) {
     if (callerAttributes != nullptr) {
         securityAttributes = new SECURITY_ATTRIBUTES(*callerAttributes);
     }
@@ -54,12 +54,16 @@ bool FileMap::openByName() {
     const ModeAccess access = accessFor(mode);
     const BOOL inherit = securityAttributes != nullptr ? securityAttributes->bInheritHandle : FALSE;
     mapping = OpenFileMappingA(access.mapAccess, inherit, mappingName);
+    if (mapping == nullptr && refusedWrite()) {
+        mapping = OpenFileMappingA(FILE_MAP_READ, inherit, mappingName);
+        readOnlyView = mapping != nullptr;
+    }
     if (mapping == nullptr) {
         failureCleanUp();
         return false;
     }
-    viewBase =
-        MapViewOfFile(mapping, access.mapAccess, highWord(offset), lowWord(offset), bytesToMap);
+    viewBase = MapViewOfFile(mapping, readOnlyView ? FILE_MAP_READ : access.mapAccess,
+                             highWord(offset), lowWord(offset), bytesToMap);
     if (viewBase == nullptr) {
         failureCleanUp();
         return false;
@@ -73,23 +77,57 @@ void FileMap::createOverFile(const char* fileName) {
     file = CreateFileA(fileName, access.fileAccess, FILE_SHARE_READ | FILE_SHARE_WRITE,
                        securityAttributes, OPEN_ALWAYS,
                        FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && refusedWrite() && !openForReading(fileName)) {
+        SetLastError(ERROR_ACCESS_DENIED); // the reason the user can act on
+    }
     if (file == INVALID_HANDLE_VALUE) {
         failureCleanUp();
         return;
     }
-    mapping = CreateFileMappingA(file, securityAttributes, access.protection, highWord(size),
-                                 lowWord(size), mappingName);
+    mapping = CreateFileMappingA(file, securityAttributes,
+                                 readOnlyView ? SEC_COMMIT | PAGE_READONLY : access.protection,
+                                 highWord(size), lowWord(size), mappingName);
     if (mapping == nullptr) {
         failureCleanUp();
         return;
     }
-    viewBase =
-        MapViewOfFile(mapping, access.mapAccess, highWord(offset), lowWord(offset), bytesToMap);
+    viewBase = MapViewOfFile(mapping, readOnlyView ? FILE_MAP_READ : access.mapAccess,
+                             highWord(offset), lowWord(offset), bytesToMap);
     if (viewBase == nullptr) {
         failureCleanUp();
         return;
     }
     fillIn();
+}
+
+// The record is only read, so when write access is refused (another user's object or file, or
+// a folder such as Program Files) read access is enough, as long as nothing has to be created or
+// grown for it.
+bool FileMap::refusedWrite() const {
+    return mode == ReadWrite && GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+// Opens an existing file for reading, when it already holds the whole mapping; a file that would
+// have to be created or grown is closed again.
+bool FileMap::openForReading(const char* fileName) {
+    file =
+        CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, securityAttributes,
+                    OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD high = 0;
+    SetLastError(ERROR_SUCCESS);
+    const DWORD low = GetFileSize(file, &high);
+    const std::uint64_t fileSize = (std::uint64_t{high} << 32) | low;
+    const bool sizeKnown = low != INVALID_FILE_SIZE || GetLastError() == ERROR_SUCCESS;
+    if (!sizeKnown || fileSize == 0 || fileSize < size) {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+        return false;
+    }
+    readOnlyView = true;
+    return true;
 }
 
 // Records the extent of the view after the fact; the view itself was made with the caller's

@@ -178,9 +178,12 @@ TEST_F(Attachment, MakesNoFurtherAttemptAfterAFailure) {
     standin::resetSeam();
     std::filesystem::create_directory(fileName);
     delete obtain();
+    // The folder refuses writing, then reading as well.
+    EXPECT_EQ(standin::callCount(standin::Call::OpenFileMappingA), 1u);
+    EXPECT_EQ(standin::callCount(standin::Call::CreateFileA), 2u);
     delete obtain();
     EXPECT_EQ(standin::callCount(standin::Call::OpenFileMappingA), 1u);
-    EXPECT_EQ(standin::callCount(standin::Call::CreateFileA), 1u);
+    EXPECT_EQ(standin::callCount(standin::Call::CreateFileA), 2u);
     standin::resetSeam();
 }
 #endif

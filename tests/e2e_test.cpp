@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -435,31 +436,90 @@ TEST_F(EndToEnd, DatesOfTheUsersLocaleReachTheBoxExactly) {
 #endif
 
 #ifndef _WIN32
-// The controller runs as another user and its object refuses us: Windows fails the mapping
-// with ERROR_ACCESS_DENIED rather than mapping the file behind the controller's back.
-TEST_F(EndToEnd, AControllerObjectThatRefusesAccessGivesTheWarning) {
+// The controller runs as another user (or its statistics file belongs to one), and the program
+// runs as an ordinary user. Read access is all it needs: a record it may read is shown, without
+// creating or changing anything. Only what it may not read, or a file too short to hold a record
+// that it may not grow, gives the warning; Windows fails a refused object with
+// ERROR_ACCESS_DENIED rather than mapping the file behind the controller's back.
+TEST_F(EndToEnd, ARecordTheUserMayReadButNotWriteIsShown) {
     if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root, to hold the object as one user and run the program as another";
+        GTEST_SKIP() << "needs root, to hold the record as one user and run the program as another";
     }
-    RecordImage image = workedExample();
-    const ControllerMapping controllerObject(image.bytes); // mode 0600, owned by root
-    ASSERT_TRUE(controllerObject.ok());
-    // The other user must be able to create the statistics file here and to start the program
-    // wherever the build tree lies, so it runs a copy of the program from this folder.
-    std::filesystem::permissions(std::filesystem::current_path(), std::filesystem::perms::all);
-    const std::string copy = (std::filesystem::current_path() / "vxstats").string();
-    std::filesystem::copy_file(program, copy);
-    ProgramLaunch launch;
-    launch.commandLine = {copy};
-    launch.directory = std::filesystem::current_path().string();
-    launch.unprivileged = true;
-    const ProgramRun result = runProgram(launch);
-    EXPECT_EQ(result.exitCode, 1);
-    expectBox(result, usingMemory, caption, warning, MB_ICONWARNING);
-    EXPECT_EQ(visible(result.err),
-              visible("Cannot open statistics file: " + systemText(ERROR_ACCESS_DENIED)));
-    // The file was opened (and so created) before the object refused; it stays empty.
-    EXPECT_EQ(readFile(fileName), "");
+    const RecordImage image = workedExample();
+    const std::string record(reinterpret_cast<const char*>(image.bytes), sizeof image.bytes);
+    namespace fs = std::filesystem;
+    const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write |
+                               fs::perms::group_read | fs::perms::others_read;
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const struct {
+        const char* name;
+        bool object;            // the controller's object, else only the statistics file
+        fs::perms mode;         // of the object or the file
+        std::size_t fileLength; // of the statistics file, when there is no object
+        bool folderWritable;    // may the program create files where it runs
+        int exitCode;
+    } rows[] = {
+        {"readable object", true, readable, 0, true, 0},
+        {"readable file", false, readable, 120, false, 0},
+        {"readable file longer than a record", false, readable, 4096, false, 0},
+        {"readable file shorter than a record", false, readable, 60, false, 1},
+        {"object of its owner only", true, ownerOnly, 0, true, 1},
+        {"file of its owner only", false, ownerOnly, 120, false, 1},
+    };
+    for (const auto& row : rows) {
+        const ScopedWorkDirectory folder;
+        std::unique_ptr<ControllerMapping> controllerObject;
+        std::string fileBefore;
+        if (row.object) {
+            controllerObject = std::make_unique<ControllerMapping>(image.bytes);
+            ASSERT_TRUE(controllerObject->ok()) << row.name;
+            fs::permissions("/dev/shm/VXStatistics", row.mode);
+        } else {
+            fileBefore = (record + std::string(row.fileLength, '\x5A')).substr(0, row.fileLength);
+            writeFile(fileName, fileBefore);
+            fs::permissions(fileName, row.mode);
+        }
+        const auto timeBefore = row.object ? fs::file_time_type{} : fs::last_write_time(fileName);
+        fs::permissions(fs::current_path(),
+                        row.folderWritable
+                            ? fs::perms::all
+                            : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        // The other user must be able to start the program wherever the build tree lies, so it
+        // runs a copy of the program from this folder.
+        const std::string copy = (fs::current_path() / "vxstats").string();
+        fs::copy_file(program, copy);
+        ProgramLaunch launch;
+        launch.commandLine = {copy};
+        launch.directory = fs::current_path().string();
+        launch.unprivileged = true;
+        const ProgramRun result = runProgram(launch);
+
+        EXPECT_EQ(result.exitCode, row.exitCode) << row.name << ": " << result.err;
+        if (row.exitCode == 0) {
+            expectBox(result, usingFile, caption, workedExampleReport, MB_ICONINFORMATION);
+            EXPECT_EQ(result.err, "") << row.name;
+        } else {
+            expectBox(result, usingMemory, caption, warning, MB_ICONWARNING);
+            EXPECT_EQ(visible(result.err),
+                      visible("Cannot open statistics file: " + systemText(ERROR_ACCESS_DENIED)))
+                << row.name;
+        }
+        if (row.object) {
+            EXPECT_EQ(std::memcmp(controllerObject->record(), image.bytes, 120), 0) << row.name;
+            // A readable object is shown without touching the folder. One that refuses even
+            // reading is passed by, and the file is opened (and so created) before the object
+            // refuses again; it stays empty.
+            if (row.exitCode == 0) {
+                EXPECT_FALSE(fs::exists(fileName)) << row.name;
+            } else {
+                EXPECT_EQ(readFile(fileName), "") << row.name;
+            }
+        } else {
+            EXPECT_EQ(readFile(fileName), fileBefore) << row.name;
+            EXPECT_EQ(fs::last_write_time(fileName), timeBefore) << row.name;
+        }
+    }
 }
 
 // The caption comes from the program's own file, which the system names, whatever the first
