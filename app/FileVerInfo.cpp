@@ -5,14 +5,14 @@ namespace {
 constexpr char fileDescriptionPath[] = "\\StringFileInfo\\040904E4\\FileDescription";
 }
 
-FileVerInfo::FileVerInfo(const char* path) : block(nullptr) {
+FileVerInfo::FileVerInfo(const wchar_t* path) : block(nullptr) {
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    const DWORD size = GetFileVersionInfoSizeW(path, &handle);
     if (size == 0) {
         return;
     }
     block = LocalAlloc(LMEM_ZEROINIT, size);
-    if (block != nullptr && !GetFileVersionInfoA(path, handle, size, block)) {
+    if (block != nullptr && !GetFileVersionInfoW(path, handle, size, block)) {
         LocalFree(block);
         block = nullptr;
     }

@@ -5,8 +5,9 @@
 
 class FileVerInfo {
   public:
-    // Reads the block of the file at `path`; without one, every query gives null.
-    explicit FileVerInfo(const char* path);
+    // Reads the block of the file at `path`; without one, every query gives null. The path is
+    // wide, so that any folder's name reaches the file whatever the ANSI code page.
+    explicit FileVerInfo(const wchar_t* path);
     ~FileVerInfo();
     FileVerInfo(const FileVerInfo&) = delete;
     FileVerInfo& operator=(const FileVerInfo&) = delete;

@@ -13,13 +13,14 @@ constexpr char fallbackCaption[] = "Vexmoor statistics";
 constexpr char warningText[] = "Error opening statistics file vexmoor_stat.dat.";
 
 // The program's own file, as the system knows it. The first argument will not do: started from a
-// console as "vxstats", it names no file that the version calls can find. Empty when the system
-// cannot tell, which leaves the fallback caption.
-std::string programPath() {
-    std::string path(MAX_PATH, '\0');
+// console as "vxstats", it names no file that the version calls can find. Wide, because the ANSI
+// code page of a Windows without UTF-8 cannot write every folder's name (a Cyrillic folder on a
+// Western system). Empty when the system cannot tell, which leaves the fallback caption.
+std::wstring programPath() {
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
-            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
             return {};
         }

@@ -556,4 +556,32 @@ TEST_F(EndToEnd, FallsBackToTheBuiltInCaptionWithoutAVersionBlock) {
 }
 #endif
 
+// The caption comes from the program's own version block however its folder is named: also a
+// Cyrillic folder on a system whose ANSI code page (Windows Latin-1 here) cannot write its name,
+// as on a Windows without the UTF-8 code page.
+TEST_F(EndToEnd, FindsItsCaptionInAFolderOfAnyName) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> programs = {program};
+#ifdef _WIN32
+    programs.push_back(programWithoutUtf8CodePage());
+    ASSERT_FALSE(programs.back().empty());
+#endif
+    const fs::path folder = fs::current_path() / fs::u8path(u8"Статистика");
+    fs::create_directory(folder);
+    for (const std::string& original : programs) {
+        const fs::path copy = folder / fs::path(original).filename();
+        fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
+        // Started by a path relative to that folder, so that no text of ours has to name it.
+        const fs::path previous = fs::current_path();
+        fs::current_path(folder);
+        ProgramLaunch launch;
+        launch.commandLine = {(fs::path(".") / copy.filename()).string()};
+        launch.directory = ".";
+        const ProgramRun result = runProgram(launch);
+        fs::current_path(previous);
+        EXPECT_EQ(result.exitCode, 0) << copy.filename();
+        expectBox(result, usingFile, caption, emptyReport, MB_ICONINFORMATION);
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #ifndef _WIN32
 #include "program_run.h"
 
@@ -14,8 +16,13 @@ namespace {
 
 const std::string program = hostPath(VXSTATS_PATH);
 
+// The wide form of an ASCII path, as the version calls take it.
+std::wstring widen(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
 TEST(VersionInfo, CarriesEveryStringInTheUsEnglishTable) {
-    const FileVerInfo info(program.c_str());
+    const FileVerInfo info(widen(program).c_str());
     const struct {
         const char* key;
         const char* value;
@@ -48,39 +55,39 @@ TEST(VersionInfo, AFileWithoutOneGivesNothing) {
 #else
     const std::string other = "/bin/true";
 #endif
-    const FileVerInfo info(other.c_str());
+    const FileVerInfo info(widen(other).c_str());
     EXPECT_EQ(info.queryValue(nullptr), nullptr);
-    const FileVerInfo missing("no-such-program");
+    const FileVerInfo missing(L"no-such-program");
     EXPECT_EQ(missing.queryValue(nullptr), nullptr);
 }
 
 // The program's own path, whole or cut to the buffer, as the caption's lookup relies on it.
 TEST(VersionInfo, ModuleFileNameIsTheProgramsPathOrItsStartCutToTheBuffer) {
-    char whole[4096] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, whole, sizeof whole);
+    wchar_t whole[4096] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, whole, 4096);
     ASSERT_GT(length, 0u);
-    EXPECT_EQ(std::strlen(whole), length);
-    EXPECT_NE(std::string(whole).find("version_info_test"), std::string::npos) << whole;
+    EXPECT_EQ(std::wcslen(whole), length);
+    EXPECT_NE(std::wstring(whole).find(L"version_info_test"), std::wstring::npos);
 
-    char cut[5];
-    std::memset(cut, '#', sizeof cut);
+    wchar_t cut[5];
+    std::wmemset(cut, L'#', 5);
     SetLastError(0);
-    EXPECT_EQ(GetModuleFileNameA(nullptr, cut, sizeof cut), sizeof cut);
+    EXPECT_EQ(GetModuleFileNameW(nullptr, cut, 5), 5u);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     // Windows since Vista and the stand-in end the cut text with a NUL; wine, like Windows XP,
     // fills the whole buffer. Callers that grow the buffer need neither.
-    EXPECT_EQ(std::string(cut, 4), std::string(whole, 4));
+    EXPECT_EQ(std::wstring(cut, 4), std::wstring(whole, 4));
 }
 
 // The outputs besides the block: the size query's handle, and the length of a text value with its
 // NUL.
 TEST(VersionInfo, SizeQueryClearsItsHandleAndTextQueryGivesTheLength) {
     DWORD handle = 0xDEADBEEF;
-    const DWORD size = GetFileVersionInfoSizeA(program.c_str(), &handle);
+    const DWORD size = GetFileVersionInfoSizeW(widen(program).c_str(), &handle);
     ASSERT_NE(size, 0u);
     EXPECT_EQ(handle, 0u);
     std::string block(size, '\0');
-    ASSERT_TRUE(GetFileVersionInfoA(program.c_str(), handle, size, block.data()));
+    ASSERT_TRUE(GetFileVersionInfoW(widen(program).c_str(), handle, size, block.data()));
     void* text = nullptr;
     UINT length = 0;
     ASSERT_TRUE(
@@ -119,13 +126,13 @@ TEST(VersionInfo, ASectionPastTheEndOfTheFileGivesNoBlock) {
     writeFile(copy, image);
 
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(copy.c_str(), &handle);
+    const DWORD size = GetFileVersionInfoSizeW(widen(copy).c_str(), &handle);
     ASSERT_NE(size, 0u);
     std::string block(size, '\0');
     SetLastError(0);
-    EXPECT_FALSE(GetFileVersionInfoA(copy.c_str(), handle, size, block.data()));
+    EXPECT_FALSE(GetFileVersionInfoW(widen(copy).c_str(), handle, size, block.data()));
     EXPECT_EQ(GetLastError(), ERROR_BAD_FORMAT);
-    const FileVerInfo info(copy.c_str());
+    const FileVerInfo info(widen(copy).c_str());
     EXPECT_EQ(info.queryValue(nullptr), nullptr);
 }
 #endif
@@ -133,10 +140,10 @@ TEST(VersionInfo, ASectionPastTheEndOfTheFileGivesNoBlock) {
 #ifdef _WIN32
 TEST(VersionInfo, HasTheFixedPartAndTranslationOfTheBuild) {
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(program.c_str(), &handle);
+    const DWORD size = GetFileVersionInfoSizeW(widen(program).c_str(), &handle);
     ASSERT_NE(size, 0u);
     std::string block(size, '\0');
-    ASSERT_TRUE(GetFileVersionInfoA(program.c_str(), handle, size, block.data()));
+    ASSERT_TRUE(GetFileVersionInfoW(widen(program).c_str(), handle, size, block.data()));
 
     void* fixedPointer = nullptr;
     UINT length = 0;

@@ -1,15 +1,16 @@
-// Stand-in for GetModuleFileNameA: the program's own file, as the kernel knows it.
+// Stand-in for GetModuleFileNameW: the program's own file, as the kernel knows it.
 #include "error_table.h"
+#include "wide_text.h"
 
 #include <unistd.h>
 
-#include <cstring>
+#include <string>
 
 // Only the program itself (a null module) is known. Writes the path and its NUL and returns its
-// length; a buffer too small gets the path cut to size - 1 characters and a NUL, and the result
-// is `size` with ERROR_INSUFFICIENT_BUFFER, as on Windows. 0 with the last error set when the
-// path cannot be read, ERROR_INVALID_PARAMETER for another module or no buffer.
-DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+// length in characters; a buffer too small gets the path cut to size - 1 characters and a NUL,
+// and the result is `size` with ERROR_INSUFFICIENT_BUFFER, as on Windows. 0 with the last error
+// set when the path cannot be read, ERROR_INVALID_PARAMETER for another module or no buffer.
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
     if (module != nullptr || fileName == nullptr || size == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -24,14 +25,16 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }
-    const auto pathLength = static_cast<DWORD>(length);
+    const std::wstring wide =
+        standin::wideFromUtf8(std::string(path, static_cast<std::size_t>(length)));
+    const auto pathLength = static_cast<DWORD>(wide.size());
     if (pathLength >= size) {
-        std::memcpy(fileName, path, size - 1);
-        fileName[size - 1] = '\0';
+        wide.copy(fileName, size - 1);
+        fileName[size - 1] = L'\0';
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return size;
     }
-    std::memcpy(fileName, path, pathLength);
-    fileName[pathLength] = '\0';
+    wide.copy(fileName, pathLength);
+    fileName[pathLength] = L'\0';
     return pathLength;
 }

@@ -1,7 +1,8 @@
-// Stand-in for version information: GetFileVersionInfoSizeA, GetFileVersionInfoA and
+// Stand-in for version information: GetFileVersionInfoSizeW, GetFileVersionInfoW and
 // VerQueryValueA. The block is the ELF section ".vxversion" of the file: a 32-bit length, then
 // "value path", NUL, text, NUL pairs ending with an empty path.
 #include "error_table.h"
+#include "wide_text.h"
 #include "win32.h"
 
 #include <elf.h>
@@ -28,12 +29,12 @@ bool readAt(int descriptor, void* into, std::size_t length, std::uint64_t offset
 }
 
 // Opens the program file for reading; -1 with the last error set when it cannot.
-int openProgram(const char* fileName) {
+int openProgram(const wchar_t* fileName) {
     if (fileName == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    const int descriptor = ::open(fileName, O_RDONLY | O_CLOEXEC);
+    const int descriptor = ::open(standin::utf8FromWide(fileName).c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor == -1) {
         standin::setLastErrorFromErrno();
     }
@@ -82,7 +83,7 @@ const char* nulBefore(const char* at, const char* end) {
 
 // The block's size, or 0 with ERROR_FILE_NOT_FOUND (no such file), ERROR_BAD_FORMAT (not a 64-bit
 // ELF file) or ERROR_RESOURCE_TYPE_NOT_FOUND (no version section).
-DWORD GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
+DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle) {
     if (handle != nullptr) {
         *handle = 0;
     }
@@ -97,7 +98,7 @@ DWORD GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
 }
 
 // Copies up to `size` bytes of the block; a cut block records its shorter length.
-BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD /*handle*/, DWORD size, LPVOID data) {
+BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD /*handle*/, DWORD size, LPVOID data) {
     if (data == nullptr || size < sizeof(std::uint32_t)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
