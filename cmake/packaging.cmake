@@ -1,7 +1,7 @@
-# What a release holds and how CPack packs it: on Windows a zip with the program, the README as
-# text and the license; natively a tar.gz and a .deb with the program in bin/. The native program
-# is stripped when it is packed; the Windows programs are stripped by the linker in their
-# release build.
+# What a release holds, as `cmake --install` lays it out for scripts/package: on Windows the
+# program, the README as text and the license side by side; natively the program in bin/, its
+# manual page, and the README and the license in the documentation folder. scripts/package packs
+# them into the zips, the tar.gz and the .deb.
 if(WIN32)
     set(vx_program_destination .)
     set(vx_document_destination .)
@@ -9,6 +9,8 @@ else()
     include(GNUInstallDirs)
     set(vx_program_destination ${CMAKE_INSTALL_BINDIR})
     set(vx_document_destination ${CMAKE_INSTALL_DOCDIR})
+    configure_file(${CMAKE_SOURCE_DIR}/docs/vxstats.1.in ${CMAKE_BINARY_DIR}/vxstats.1 @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/vxstats.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(TARGETS vxstats RUNTIME DESTINATION ${vx_program_destination})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${vx_document_destination}
@@ -16,27 +18,23 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${vx_document_destinatio
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${vx_document_destination}
         RENAME LICENSE.txt)
 
-set(CPACK_PACKAGE_NAME vxstats)
-set(CPACK_PACKAGE_VENDOR "Vexmoor Radio Group")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shows the statistics of the Vexmoor repeater controller")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_CHECKSUM SHA256)
-if(WIN32)
-    set(CPACK_GENERATOR ZIP)
-    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-        set(CPACK_SYSTEM_NAME windows-x86_64)
-    else()
-        set(CPACK_SYSTEM_NAME windows-i686)
-    endif()
-    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-else()
-    set(CPACK_GENERATOR TGZ DEB)
-    set(CPACK_STRIP_FILES ON)
-    set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
-    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vexmoor Radio Group")
-    set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The Debian package's own files: its control fields, changelog and machine-readable copyright
+# notice, which carries the license. The maintainer is the packager's to set; the default names
+# no one (a reserved domain that cannot receive mail).
+if(NOT WIN32)
+    set(VXSTATS_DEB_MAINTAINER "Vexmoor Radio Group <packages@vexmoor.invalid>" CACHE STRING
+        "Maintainer of the Debian package: a name and an address")
+    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE VX_DEB_ARCHITECTURE
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    # The license text after "License: Expat": each line indented by one space, a blank line as
+    # " .", without the title and the copyright line that the fields already hold.
+    file(READ ${CMAKE_SOURCE_DIR}/LICENSE vx_license)
+    string(REGEX REPLACE "^.*Copyright \\(c\\)[^\n]*\n\n" "" vx_license "${vx_license}")
+    string(STRIP "${vx_license}" vx_license)
+    string(REPLACE "\n\n" "\n.\n" vx_license "${vx_license}")
+    string(REPLACE "\n" "\n " VX_LICENSE_TEXT " ${vx_license}")
+    foreach(name control changelog copyright)
+        configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/${name}.in
+                       ${CMAKE_BINARY_DIR}/debian/${name} @ONLY)
+    endforeach()
 endif()
-include(CPack)

@@ -41,10 +41,12 @@ bool writeLocaleText(std::ostream& out, LocaleFormat format, DWORD flags, const 
         return false;
     }
     std::string longer(static_cast<std::size_t>(needed), '\0');
-    if (format(LOCALE_USER_DEFAULT, flags, &stamp, nullptr, longer.data(), needed) == 0) {
+    const int written = format(LOCALE_USER_DEFAULT, flags, &stamp, nullptr, longer.data(), needed);
+    if (written <= 0) {
         return false;
     }
-    out << longer.c_str();
+    longer.resize(static_cast<std::size_t>(written - 1)); // the count includes the NUL
+    out << longer;
     return true;
 }
 

@@ -202,13 +202,17 @@ TEST_F(Faults, AControllerObjectShrinkingWhileMappedNeverKillsTheProgram) {
     ASSERT_TRUE(controllerObject.ok());
     const int object = shm_open("/VXStatistics", O_RDWR, 0);
     ASSERT_NE(object, -1);
+    std::atomic<int> failedResizes{0};
     {
-        const ShrinkingLoop loop([object](bool full) { (void)ftruncate(object, full ? 120 : 0); });
+        const ShrinkingLoop loop([object, &failedResizes](bool full) {
+            failedResizes += ftruncate(object, full ? 120 : 0) != 0 ? 1 : 0;
+        });
         for (int i = 0; i < 100; ++i) {
             expectReportOrWarning(run({program}), "run " + std::to_string(i));
         }
     }
     close(object);
+    EXPECT_EQ(failedResizes, 0);
 }
 
 } // namespace

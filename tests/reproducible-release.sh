@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the release packages again, from a copy of the tree in another place, and checks that
-# each shipped program is the same bytes as in the packages given (made by scripts/package from
-# this tree), that none carries a symbol table or debug sections, and that the Windows programs
-# have the header flags of a current program. Prints the shipped sizes.
+# Builds the release packages again, from a copy of the tree in another place and at another
+# time, and checks that every package and SHA256SUMS are the same bytes as those given (made by
+# scripts/package from this tree), that no shipped program carries a symbol table or debug
+# sections, and that the Windows programs have the header flags of a current program. Prints the
+# shipped sizes.
 # Usage: reproducible-release.sh DIST-FOLDER
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +17,14 @@ mkdir -p "$elsewhere"
 # The working tree as git sees it: tracked files with their changes, and new files not ignored.
 (cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -cf -) |
     tar -xf - -C "$elsewhere"
-"$elsewhere/scripts/package" "$elsewhere/dist" >/dev/null 2>&1 || fail "scripts/package in $elsewhere"
+# The copy is no git checkout: it takes the commit's time as this tree's package command did.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)} \
+    "$elsewhere/scripts/package" "$elsewhere/dist" >"$work/package.log" 2>&1 ||
+    { cat "$work/package.log"; fail "scripts/package in $elsewhere"; }
+diff "$dist/SHA256SUMS" "$elsewhere/dist/SHA256SUMS" ||
+    fail "the two builds' packages differ (SHA256SUMS above)"
+(cd "$elsewhere/dist" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not hold"
+echo "packages and SHA256SUMS: identical in both builds ($(wc -l <"$dist/SHA256SUMS") packages)"
 
 extract() { # DIST NAME: the shipped program NAME out of the packages in DIST
     case $2 in
