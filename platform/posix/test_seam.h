@@ -1,6 +1,6 @@
 // Test-only control of the stand-in: make a chosen call fail, count calls and log their order,
-// see the security attributes a call received. Only code linked into the process can reach it;
-// nothing outside the program (environment, files, arguments) switches it on.
+// see the security attributes a call received. It exists only in the stand-in that test programs
+// link (VX_TEST_SEAM); in the shipped program the stand-in's hooks are empty and cost nothing.
 #pragma once
 
 #include "win32.h"
@@ -52,9 +52,16 @@ struct SeenSecurityAttributes {
 };
 SeenSecurityAttributes lastSecurityAttributes(Call call);
 
+#ifdef VX_TEST_SEAM
 // Called by the stand-in at the start of `call`: counts and logs it and, when a rule says so,
 // sets the last error and returns true so that the call fails at once.
 bool injectedFailure(Call call, const void* subject = nullptr);
 void recordSecurityAttributes(Call call, const SECURITY_ATTRIBUTES* attributes);
+#else
+inline bool injectedFailure(Call /*call*/, const void* /*subject*/ = nullptr) {
+    return false;
+}
+inline void recordSecurityAttributes(Call /*call*/, const SECURITY_ATTRIBUTES* /*attributes*/) {}
+#endif
 
 } // namespace standin

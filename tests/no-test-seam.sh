@@ -1,0 +1,12 @@
+#!/bin/sh
+# The shipped program holds none of the stand-in's test seam; a test program that links the seam
+# shows that the check can see it. Both must carry their symbol tables (an unstripped build).
+# Usage: no-test-seam.sh PROGRAM TEST-PROGRAM-WITH-THE-SEAM
+set -eu
+seam='standin::(failCall|resetSeam|callCount|callLog|injectedFailure|recordSecurityAttributes|lastSecurityAttributes)'
+nm -C "$2" | grep -qE "$seam" || { echo "FAIL: no seam symbol seen in $2: the check is blind"; exit 1; }
+if nm -C "$1" | grep -E "$seam"; then
+    echo "FAIL: $1 carries the test seam"
+    exit 1
+fi
+echo "$1 holds no test seam symbol"
