@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #ifndef _WIN32
-#include "posix/test_seam.h"
+#include "test_seam.h"
 #endif
 
 namespace {
@@ -161,8 +161,8 @@ TEST_F(Attachment, WritesTheBareCodeWhenTheSystemHasNoText) {
         {0xFFFFFFFF, "Cannot open statistics file: Error -1\n"},
     };
     for (const auto& c : cases) {
-        standin::resetSeam();
-        standin::failCall(standin::Call::CreateFileA, c.code);
+        seam::resetSeam();
+        seam::failCall(seam::Call::CreateFileA, c.code);
         streams.clear();
         VXStatistics* statistics = obtain();
         EXPECT_EQ(streams.err(), c.line);
@@ -171,20 +171,20 @@ TEST_F(Attachment, WritesTheBareCodeWhenTheSystemHasNoText) {
         delete VXStatistics::sharedMap;
         VXStatistics::sharedMap = nullptr;
     }
-    standin::resetSeam();
+    seam::resetSeam();
 }
 
 TEST_F(Attachment, MakesNoFurtherAttemptAfterAFailure) {
-    standin::resetSeam();
+    seam::resetSeam();
     std::filesystem::create_directory(fileName);
     delete obtain();
     // The folder refuses writing, then reading as well.
-    EXPECT_EQ(standin::callCount(standin::Call::OpenFileMappingA), 1u);
-    EXPECT_EQ(standin::callCount(standin::Call::CreateFileA), 2u);
+    EXPECT_EQ(seam::callCount(seam::Call::OpenFileMappingA), 1u);
+    EXPECT_EQ(seam::callCount(seam::Call::CreateFileA), 2u);
     delete obtain();
-    EXPECT_EQ(standin::callCount(standin::Call::OpenFileMappingA), 1u);
-    EXPECT_EQ(standin::callCount(standin::Call::CreateFileA), 2u);
-    standin::resetSeam();
+    EXPECT_EQ(seam::callCount(seam::Call::OpenFileMappingA), 1u);
+    EXPECT_EQ(seam::callCount(seam::Call::CreateFileA), 2u);
+    seam::resetSeam();
 }
 #endif
 

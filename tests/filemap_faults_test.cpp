@@ -2,7 +2,7 @@
 // it saves, what it releases, and which security attributes reach the create path.
 #include "FileMap.h"
 #include "controller_mapping.h"
-#include "posix/test_seam.h"
+#include "test_seam.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +11,16 @@
 
 namespace {
 
-using standin::Call;
-using standin::callCount;
+using seam::Call;
+using seam::callCount;
 
 constexpr char fileName[] = "vexmoor_stat.dat";
 constexpr DWORD injected = 0x2345;
 
 class FileMapFaults : public ::testing::Test {
   protected:
-    FileMapFaults() { standin::resetSeam(); }
-    ~FileMapFaults() override { standin::resetSeam(); }
+    FileMapFaults() { seam::resetSeam(); }
+    ~FileMapFaults() override { seam::resetSeam(); }
 
     std::unique_ptr<FileMap> makeMap(const char* mappingName = "VXStatistics") {
         return std::make_unique<FileMap>(fileName, mappingName, 120, 0, 0, FileMap::ReadWrite,
@@ -49,7 +49,7 @@ TEST_F(FileMapFaults, EachFailingStepSavesItsCodeAndReleasesWhatItHeld) {
         {"both map views", true, Call::MapViewOfFile, false, false, 3},
     };
     for (const FailureRow& row : rows) {
-        standin::resetSeam();
+        seam::resetSeam();
         std::filesystem::remove(fileName);
         unsigned char record[120] = {7};
         std::unique_ptr<ControllerMapping> controller;
@@ -57,7 +57,7 @@ TEST_F(FileMapFaults, EachFailingStepSavesItsCodeAndReleasesWhatItHeld) {
             controller = std::make_unique<ControllerMapping>(record);
             ASSERT_TRUE(controller->ok()) << row.name;
         }
-        standin::failCall(row.failing, injected, 1, row.once);
+        seam::failCall(row.failing, injected, 1, row.once);
 
         const auto map = makeMap();
         EXPECT_EQ(map->view() != nullptr, row.viewExpected) << row.name;
@@ -80,8 +80,8 @@ TEST_F(FileMapFaults, AFailedOpenStepLeavesTheCreatePathWithDefaultSecurity) {
     const auto map = makeMap();
     ASSERT_NE(map->view(), nullptr);
     EXPECT_EQ(callCount(Call::OpenFileMappingA), 1u);
-    EXPECT_FALSE(standin::lastSecurityAttributes(Call::CreateFileA).given);
-    EXPECT_FALSE(standin::lastSecurityAttributes(Call::CreateFileMappingA).given);
+    EXPECT_FALSE(seam::lastSecurityAttributes(Call::CreateFileA).given);
+    EXPECT_FALSE(seam::lastSecurityAttributes(Call::CreateFileMappingA).given);
 }
 
 TEST_F(FileMapFaults, WithoutANameTheCallersAttributesReachTheCreatePath) {
@@ -89,7 +89,7 @@ TEST_F(FileMapFaults, WithoutANameTheCallersAttributesReachTheCreatePath) {
     ASSERT_NE(map->view(), nullptr);
     EXPECT_EQ(callCount(Call::OpenFileMappingA), 0u);
     for (Call call : {Call::CreateFileA, Call::CreateFileMappingA}) {
-        const auto seen = standin::lastSecurityAttributes(call);
+        const auto seen = seam::lastSecurityAttributes(call);
         ASSERT_TRUE(seen.given);
         EXPECT_EQ(seen.value.nLength, callerAttributes.nLength);
         EXPECT_EQ(seen.value.bInheritHandle, TRUE);
@@ -97,8 +97,8 @@ TEST_F(FileMapFaults, WithoutANameTheCallersAttributesReachTheCreatePath) {
 }
 
 TEST_F(FileMapFaults, SavesTheCodeBeforeAReleaseCanChangeIt) {
-    standin::failCall(Call::CreateFileMappingA, ERROR_DISK_FULL);
-    standin::failCall(Call::CloseHandle, ERROR_INVALID_HANDLE);
+    seam::failCall(Call::CreateFileMappingA, ERROR_DISK_FULL);
+    seam::failCall(Call::CloseHandle, ERROR_INVALID_HANDLE);
     // The file handle whose close is made to fail stays open for the rest of the run.
     [[maybe_unused]] const LeaksIgnored fileHandleStaysOpen;
     const auto map = makeMap();
@@ -120,24 +120,24 @@ TEST_F(FileMapFaults, AttachedByNameNeverMeasuresAFile) {
 TEST_F(FileMapFaults, ReleaseGoesViewThenMappingThenFileAndOnlyOnce) {
     const auto map = makeMap();
     ASSERT_NE(map->view(), nullptr);
-    standin::resetSeam();
+    seam::resetSeam();
     // A failing unmap must not stop the handles from being closed.
-    standin::failCall(Call::UnmapViewOfFile, ERROR_INVALID_ADDRESS);
-    const std::vector<standin::LoggedCall> expected = {
+    seam::failCall(Call::UnmapViewOfFile, ERROR_INVALID_ADDRESS);
+    const std::vector<seam::LoggedCall> expected = {
         {Call::UnmapViewOfFile, map->view()},
         {Call::CloseHandle, map->mappingHandle()},
         {Call::CloseHandle, map->fileHandle()},
     };
     map->close();
-    EXPECT_TRUE(standin::callLog() == expected);
+    EXPECT_EQ(seam::callLog(), expected);
     map->close();
-    EXPECT_TRUE(standin::callLog() == expected);
+    EXPECT_EQ(seam::callLog(), expected);
     EXPECT_EQ(callCount(Call::UnmapViewOfFile), 1u);
     EXPECT_EQ(callCount(Call::CloseHandle), 2u);
 }
 
 TEST_F(FileMapFaults, DestroyingAnEmptyMapMakesNoSystemCall) {
-    standin::failCall(Call::CreateFileA, ERROR_ACCESS_DENIED);
+    seam::failCall(Call::CreateFileA, ERROR_ACCESS_DENIED);
     auto map = makeMap();
     ASSERT_EQ(map->view(), nullptr);
     const unsigned closes = callCount(Call::CloseHandle);

@@ -1,63 +1,279 @@
-// WinMain run inside the test process, where the stand-in's seam logs every call it makes: the
-// record is let go before the box appears, so no handle on the statistics is held while the user
-// reads it.
+// WinMain run inside the test process under the test seam, with every call it makes failed in
+// turn: for each call and each n, the nth such call fails, until a run makes fewer than n. Some
+// invariants hold for every outcome: the exit code and the side messages agree with the box, the
+// box shows a whole report or the warning, the record is let go once and before the box, and the
+// record is never written.
+#include "controller_mapping.h"
+#include "StatisticsReport.h"
 #include "FileMap.h"
 #include "VXStatistics.h"
-#include "posix/test_seam.h"
+#include "sample_records.h"
+#include "test_seam.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <vector>
 
 namespace {
 
-using standin::Call;
+using seam::Call;
 
-struct FlowRow {
-    const char* name;
-    bool attachable;
-    int exitCode;
-    unsigned unmapsBeforeBox;
-    unsigned closesBeforeBox; // the mapping and the file it was created over
+constexpr char warningText[] = "Error opening statistics file vexmoor_stat.dat.";
+constexpr char fallbackCaption[] = "Vexmoor statistics";
+
+// What a call fails with in the sweep: the error a user meets most, or the one that leads the
+// program down a path of its own (a refused write leads to the read-only attempt).
+DWORD representativeError(Call call) {
+    switch (call) {
+    case Call::OpenFileMappingA:
+    case Call::CreateFileA:
+    case Call::CreateFileMappingA:
+    case Call::GetModuleFileNameW:
+        return ERROR_ACCESS_DENIED;
+    case Call::MapViewOfFile:
+    case Call::LocalAlloc:
+    case Call::MessageBoxA:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case Call::GetFileSize:
+    case Call::CloseHandle:
+        return ERROR_INVALID_HANDLE;
+    case Call::UnmapViewOfFile:
+        return ERROR_INVALID_ADDRESS;
+    case Call::CopyFromView:
+    case Call::ViewStillHolds:
+        return ERROR_FILE_INVALID;
+    case Call::GetFileVersionInfoSizeW:
+    case Call::GetFileVersionInfoW:
+    case Call::VerQueryValueA:
+        return ERROR_RESOURCE_TYPE_NOT_FOUND;
+    case Call::FormatMessageA:
+        return ERROR_MR_MID_NOT_FOUND;
+    case Call::CharToOemA:
+    case Call::GetDateFormatA:
+    case Call::GetTimeFormatA:
+    case Call::Count:
+        break;
+    }
+    return ERROR_INVALID_PARAMETER;
+}
+
+bool acquires(Call call) {
+    return call == Call::OpenFileMappingA || call == Call::CreateFileA ||
+           call == Call::CreateFileMappingA || call == Call::MapViewOfFile;
+}
+
+bool releases(Call call) {
+    return call == Call::CloseHandle || call == Call::UnmapViewOfFile;
+}
+
+// Where the program finds the record: the controller's object, or the statistics file.
+class Scenario {
+  public:
+    explicit Scenario(bool controllerRunning) : running(controllerRunning) {}
+    virtual ~Scenario() = default;
+    Scenario(const Scenario&) = delete;
+    Scenario& operator=(const Scenario&) = delete;
+
+    const char* name() const { return running ? "controller's object" : "statistics file"; }
+
+    // Puts the record in place afresh before a run.
+    bool prepare() {
+        if (running) {
+            if (!controller) {
+                controller = std::make_unique<ControllerMapping>(record.bytes);
+            }
+            std::memcpy(controller->record(), record.bytes, sizeof record.bytes);
+            return controller->ok();
+        }
+        writeFile("vexmoor_stat.dat",
+                  std::string(reinterpret_cast<const char*>(record.bytes), sizeof record.bytes));
+        return true;
+    }
+
+    std::string recordNow() const {
+        if (running) {
+            return std::string(reinterpret_cast<const char*>(controller->record()),
+                               sizeof record.bytes);
+        }
+        return readFile("vexmoor_stat.dat");
+    }
+
+    std::string recordAsPut() const {
+        return std::string(reinterpret_cast<const char*>(record.bytes), sizeof record.bytes);
+    }
+
+  private:
+    bool running;
+    RecordImage record = firstUpdate();
+    std::unique_ptr<ControllerMapping> controller;
 };
 
-TEST(MainFlow, ReleasesTheRecordBeforeTheBoxOnBothPaths) {
-    // The report path comes first: a failed attachment lasts for the rest of the process.
-    const FlowRow rows[] = {
-        {"report", true, 0, 1, 2},
-        {"warning", false, 1, 0, 0},
-    };
-    for (const FlowRow& row : rows) {
-        const ScopedWorkDirectory directory;
-        if (!row.attachable) {
-            std::filesystem::create_directory("vexmoor_stat.dat");
-        }
-        standin::resetSeam();
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    std::vector<seam::LoggedCall> log;
+    std::vector<seam::CaughtBox> boxes;
+    unsigned heldBefore = 0;
+    unsigned heldAfter = 0;
+};
+
+Outcome runWinMain() {
+    Outcome outcome;
+    seam::catchMessageBoxes();
+    outcome.heldBefore = seam::heldObjects();
+    {
+        const CapturedStreams streams;
         char commandLine[] = "";
-        EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOWDEFAULT), row.exitCode) << row.name;
-
-        const std::vector<standin::LoggedCall> log = standin::callLog();
-        const auto box = std::find_if(log.begin(), log.end(), [](const standin::LoggedCall& c) {
-            return c.call == Call::MessageBoxA;
-        });
-        ASSERT_NE(box, log.end()) << row.name;
-        const auto callsOf = [](auto from, auto to, Call call) {
-            return std::count_if(from, to,
-                                 [call](const standin::LoggedCall& c) { return c.call == call; });
-        };
-        EXPECT_EQ(callsOf(log.begin(), box, Call::UnmapViewOfFile), row.unmapsBeforeBox)
-            << row.name;
-        EXPECT_EQ(callsOf(log.begin(), box, Call::CloseHandle), row.closesBeforeBox) << row.name;
-        EXPECT_EQ(callsOf(box, log.end(), Call::UnmapViewOfFile), 0) << row.name;
-        EXPECT_EQ(callsOf(box, log.end(), Call::CloseHandle), 0) << row.name;
-        EXPECT_EQ(VXStatistics::useCount, 0) << row.name;
-
-        delete VXStatistics::sharedMap;
-        VXStatistics::sharedMap = nullptr;
+        outcome.exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOWDEFAULT);
+        outcome.out = streams.out();
+        outcome.err = streams.err();
     }
-    standin::resetSeam();
+    outcome.heldAfter = seam::heldObjects();
+    outcome.log = seam::callLog();
+    outcome.boxes = seam::caughtBoxes();
+    // A failed attachment lasts for the rest of a process; each run here is a process of its own.
+    delete VXStatistics::sharedMap;
+    VXStatistics::sharedMap = nullptr;
+    VXStatistics::useCount = 0;
+    reportStream.clear();
+    reportStream.seekp(0);
+    return outcome;
+}
+
+// The labels of the report's lines, each up to its tab, or the whole line.
+std::vector<std::string> labelsOf(const std::string& text) {
+    std::vector<std::string> labels;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        labels.push_back(line.substr(0, line.find('\t')));
+    }
+    return labels;
+}
+
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// What every run must show, whatever failed. `failed` is the call made to fail, `failures` how
+// many of its calls failed; `clean` is the run in which nothing failed.
+void checkInvariants(const Scenario& scenario, const Outcome& run, const Outcome& clean,
+                     Call failed, unsigned failures) {
+    const bool warned = run.exitCode == 1;
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode;
+    EXPECT_EQ(warned, run.out.find("Using memory log only.") != std::string::npos) << run.out;
+    EXPECT_EQ(warned, startsWith(run.err, "Cannot open statistics file: ")) << run.err;
+    if (!warned) {
+        EXPECT_EQ(run.out, "Using vexmoor_stat.dat log file.\n");
+        EXPECT_EQ(run.err, "");
+    }
+
+    ASSERT_EQ(run.boxes.size(), 1u);
+    const seam::CaughtBox& box = run.boxes.front();
+    EXPECT_TRUE(box.caption == clean.boxes.front().caption || box.caption == fallbackCaption)
+        << box.caption;
+    if (warned) {
+        EXPECT_EQ(box.text, warningText);
+        EXPECT_EQ(box.type, UINT{MB_ICONWARNING});
+    } else {
+        EXPECT_EQ(box.type, UINT{MB_ICONINFORMATION});
+        EXPECT_EQ(labelsOf(box.text), labelsOf(clean.boxes.front().text)) << visible(box.text);
+        // Only a failed locale call may change a line: it shows the value as numbers.
+        if (failed != Call::GetDateFormatA && failed != Call::GetTimeFormatA) {
+            EXPECT_EQ(box.text, clean.boxes.front().text);
+        }
+    }
+
+    // Released once and before the box; each release made to fail leaves its object held.
+    const unsigned leaked = releases(failed) ? failures : 0;
+    EXPECT_EQ(box.heldObjects, run.heldBefore + leaked);
+    EXPECT_EQ(run.heldAfter, run.heldBefore + leaked);
+    const auto boxCall = std::find_if(run.log.begin(), run.log.end(), [](const auto& logged) {
+        return logged.call == Call::MessageBoxA;
+    });
+    // A release of what was released before is a second release, unless something was
+    // acquired meanwhile that may have been given the same address.
+    for (auto logged = run.log.begin(); logged != run.log.end(); ++logged) {
+        if (!releases(logged->call)) {
+            continue;
+        }
+        EXPECT_LT(logged, boxCall) << "released after the box: " << run.log;
+        const auto sameRelease = [&logged](const seam::LoggedCall& other) {
+            return other == *logged;
+        };
+        const auto earlier = std::find_if(std::make_reverse_iterator(logged), run.log.rend(),
+                                          sameRelease);
+        if (earlier != run.log.rend()) {
+            EXPECT_TRUE(std::any_of(earlier.base(), logged, [](const seam::LoggedCall& between) {
+                return acquires(between.call);
+            })) << "released twice: " << run.log;
+        }
+    }
+
+    EXPECT_EQ(scenario.recordNow(), scenario.recordAsPut()) << "the record was written";
+}
+
+TEST(MainFlow, EveryCallFailedInTurnKeepsTheInvariants) {
+    const ScopedLocale locale("en_US.UTF-8");
+    for (const bool controllerRunning : {false, true}) {
+        const ScopedWorkDirectory directory;
+        Scenario scenario(controllerRunning);
+        SCOPED_TRACE(scenario.name());
+        ASSERT_TRUE(scenario.prepare());
+        seam::resetSeam();
+        const Outcome clean = runWinMain();
+        ASSERT_EQ(clean.exitCode, 0) << clean.err;
+        ASSERT_EQ(clean.boxes.size(), 1u);
+        EXPECT_EQ(clean.boxes.front().text, firstUpdateReport);
+        checkInvariants(scenario, clean, clean, Call::Count, 0);
+
+        // The calls to fail are those the clean run made, so a call the program comes to make
+        // is swept without a change here.
+        std::set<Call> made;
+        for (const seam::LoggedCall& logged : clean.log) {
+            made.insert(logged.call);
+        }
+        unsigned runs = 0;
+        unsigned warnings = 0;
+        // Each call fails once at its nth time, and from its nth time on, as a resource that is
+        // gone stays gone.
+        for (const Call call : made) {
+            for (const bool once : {true, false}) {
+                for (unsigned nth = 1;; ++nth) {
+                    SCOPED_TRACE(std::string(seam::nameOf(call)) + " #" + std::to_string(nth) +
+                                 (once ? " once" : " on"));
+                    ASSERT_LE(nth, 64u) << "the sweep does not end";
+                    ASSERT_TRUE(scenario.prepare());
+                    seam::resetSeam();
+                    seam::failCall(call, representativeError(call), nth, once);
+                    const Outcome run = runWinMain();
+                    const unsigned calls = seam::callCount(call);
+                    const bool reached = calls >= nth;
+                    const unsigned failures = !reached ? 0 : once ? 1 : calls - nth + 1;
+                    checkInvariants(scenario, run, clean, call, failures);
+                    ++runs;
+                    warnings += run.exitCode == 1 ? 1 : 0;
+                    if (!reached) {
+                        break;
+                    }
+                }
+            }
+        }
+        seam::resetSeam();
+        // Both outcomes occur, or the sweep has stopped reaching the failure path.
+        EXPECT_GT(warnings, 0u);
+        EXPECT_LT(warnings, runs);
+        std::cout << scenario.name() << ": " << made.size() << " calls, " << runs << " runs, "
+                  << warnings << " warnings\n";
+    }
 }
 
 } // namespace

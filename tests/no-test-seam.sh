@@ -3,7 +3,7 @@
 # shows that the check can see it. Both must carry their symbol tables (an unstripped build).
 # Usage: no-test-seam.sh PROGRAM TEST-PROGRAM-WITH-THE-SEAM
 set -eu
-seam='standin::(failCall|resetSeam|callCount|callLog|injectedFailure|recordSecurityAttributes|lastSecurityAttributes)'
+seam='seam::(failCall|resetSeam|callCount|callLog|injectedFailure|recordSecurityAttributes|lastSecurityAttributes|caughtMessageBox|caughtBoxes)'
 nm -C "$2" | grep -qE "$seam" || { echo "FAIL: no seam symbol seen in $2: the check is blind"; exit 1; }
 if nm -C "$1" | grep -E "$seam"; then
     echo "FAIL: $1 carries the test seam"

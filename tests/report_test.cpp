@@ -10,7 +10,7 @@
 #include <string>
 
 #ifndef _WIN32
-#include "posix/test_seam.h"
+#include "test_seam.h"
 #endif
 
 namespace {
@@ -179,34 +179,34 @@ TEST(Timestamp, ShowsATextLongerThanTheBufferInFull) {
     const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
     const struct {
         const char* name;
-        standin::Call call;
+        seam::Call call;
         bool once;
         const char* written;
         unsigned calls;
     } rows[] = {
-        {"date refused once", standin::Call::GetDateFormatA, true,
+        {"date refused once", seam::Call::GetDateFormatA, true,
          "Tuesday, December 15, 2026  1:44:15 PM", 3},
-        {"time refused once", standin::Call::GetTimeFormatA, true,
+        {"time refused once", seam::Call::GetTimeFormatA, true,
          "Tuesday, December 15, 2026  1:44:15 PM", 3},
-        {"date always refused", standin::Call::GetDateFormatA, false, "2026-12-15  1:44:15 PM", 2},
-        {"time always refused", standin::Call::GetTimeFormatA, false,
+        {"date always refused", seam::Call::GetDateFormatA, false, "2026-12-15  1:44:15 PM", 2},
+        {"time always refused", seam::Call::GetTimeFormatA, false,
          "Tuesday, December 15, 2026  13:44:15", 2},
     };
     for (const auto& row : rows) {
-        standin::resetSeam();
-        standin::failCall(row.call, ERROR_INSUFFICIENT_BUFFER, 1, row.once);
+        seam::resetSeam();
+        seam::failCall(row.call, ERROR_INSUFFICIENT_BUFFER, 1, row.once);
         std::ostringstream out;
         writeTimestamp(out, time);
         EXPECT_EQ(out.str(), row.written) << row.name;
-        EXPECT_EQ(standin::callCount(row.call), row.calls) << row.name;
+        EXPECT_EQ(seam::callCount(row.call), row.calls) << row.name;
     }
     // A text that fits takes one call each.
-    standin::resetSeam();
+    seam::resetSeam();
     std::ostringstream out;
     writeTimestamp(out, time);
-    EXPECT_EQ(standin::callCount(standin::Call::GetDateFormatA), 1u);
-    EXPECT_EQ(standin::callCount(standin::Call::GetTimeFormatA), 1u);
-    standin::resetSeam();
+    EXPECT_EQ(seam::callCount(seam::Call::GetDateFormatA), 1u);
+    EXPECT_EQ(seam::callCount(seam::Call::GetTimeFormatA), 1u);
+    seam::resetSeam();
 }
 
 // Scripts whose characters take three bytes in UTF-8 write long dates of more than 80 bytes.

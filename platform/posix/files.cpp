@@ -1,7 +1,7 @@
 // Stand-in for files and handles: CreateFileA, GetFileSize and CloseHandle.
 #include "error_table.h"
 #include "kernel_objects.h"
-#include "test_seam.h"
+#include "seam_hooks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-using standin::Call;
+using seam::Call;
 using standin::KernelObject;
 
 namespace {
@@ -45,8 +45,8 @@ void setLastErrorForOpen(const char* fileName) {
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                    LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
                    DWORD /*flagsAndAttributes*/, HANDLE templateFile) {
-    standin::recordSecurityAttributes(Call::CreateFileA, securityAttributes);
-    if (standin::injectedFailure(Call::CreateFileA)) {
+    seam::recordSecurityAttributes(Call::CreateFileA, securityAttributes);
+    if (seam::injectedFailure(Call::CreateFileA)) {
         return INVALID_HANDLE_VALUE;
     }
     if (fileName == nullptr || templateFile != nullptr || creationDisposition < CREATE_NEW ||
@@ -84,7 +84,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
 // set on failure. A size whose low word reads INVALID_FILE_SIZE leaves ERROR_SUCCESS, so that
 // callers can tell it from a failure.
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
-    if (standin::injectedFailure(Call::GetFileSize)) {
+    if (seam::injectedFailure(Call::GetFileSize)) {
         return INVALID_FILE_SIZE;
     }
     const KernelObject* object = standin::findObject(file, KernelObject::Kind::File);
@@ -106,7 +106,7 @@ DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
 
 // Closes a file or mapping handle; FALSE with ERROR_INVALID_HANDLE for any other value.
 BOOL CloseHandle(HANDLE object) {
-    if (standin::injectedFailure(Call::CloseHandle, object)) {
+    if (seam::injectedFailure(Call::CloseHandle, object)) {
         return FALSE;
     }
     if (!standin::closeObject(object)) {

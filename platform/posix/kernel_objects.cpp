@@ -53,6 +53,11 @@ bool closeObject(HANDLE handle) {
     return true;
 }
 
+std::size_t objectCount() {
+    const std::lock_guard<std::mutex> hold(registryLock);
+    return registry().size();
+}
+
 bool sizeOf(int descriptor, std::uint64_t& size) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {

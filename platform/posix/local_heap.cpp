@@ -1,12 +1,12 @@
 // Stand-in for the local heap: LocalAlloc and LocalFree over the C heap.
-#include "test_seam.h"
+#include "seam_hooks.h"
 
 #include <cstdlib>
 
 // Fixed memory only (LMEM_FIXED, optionally LMEM_ZEROINIT): null with ERROR_INVALID_PARAMETER for
 // other flags, ERROR_NOT_ENOUGH_MEMORY when the heap is exhausted.
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
-    if (standin::injectedFailure(standin::Call::LocalAlloc)) {
+    if (seam::injectedFailure(seam::Call::LocalAlloc)) {
         return nullptr;
     }
     if ((flags & ~LMEM_ZEROINIT) != LMEM_FIXED) {

@@ -1,5 +1,5 @@
 // Stand-in for the locale's date and time texts, from ICU's patterns and names.
-#include "test_seam.h"
+#include "seam_hooks.h"
 #include "win32.h"
 
 #include <unicode/datefmt.h>
@@ -187,7 +187,7 @@ int formatPart(Part part, LCID locale, const SYSTEMTIME* stamp, LPCSTR picture, 
 // NUL do not fit.
 int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR text,
                    int size) {
-    if (standin::injectedFailure(standin::Call::GetDateFormatA)) {
+    if (seam::injectedFailure(seam::Call::GetDateFormatA)) {
         return 0;
     }
     if ((flags & ~LOCALE_USE_CP_ACP) != DATE_LONGDATE) {
@@ -202,7 +202,7 @@ int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR form
 // ERROR_INSUFFICIENT_BUFFER as above.
 int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR text,
                    int size) {
-    if (standin::injectedFailure(standin::Call::GetTimeFormatA)) {
+    if (seam::injectedFailure(seam::Call::GetTimeFormatA)) {
         return 0;
     }
     if ((flags & ~LOCALE_USE_CP_ACP) != 0) {

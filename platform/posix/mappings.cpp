@@ -2,7 +2,7 @@
 // UnmapViewOfFile. A named mapping object is the POSIX shared-memory object "/" + name.
 #include "error_table.h"
 #include "kernel_objects.h"
-#include "test_seam.h"
+#include "seam_hooks.h"
 #include "views.h"
 
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-using standin::Call;
+using seam::Call;
 using standin::KernelObject;
 
 namespace {
@@ -57,7 +57,7 @@ HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable
 // Attaches to the shared-memory object of that name. Null with ERROR_FILE_NOT_FOUND when there
 // is none, ERROR_ACCESS_DENIED when the access is refused, ERROR_INVALID_NAME for a name with '/'.
 HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
-    if (standin::injectedFailure(Call::OpenFileMappingA)) {
+    if (seam::injectedFailure(Call::OpenFileMappingA)) {
         return nullptr;
     }
     std::string path;
@@ -77,8 +77,8 @@ HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
 // INVALID_HANDLE_VALUE (a paging-file object) is not supported: ERROR_INVALID_HANDLE.
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes, DWORD protect,
                           DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name) {
-    standin::recordSecurityAttributes(Call::CreateFileMappingA, securityAttributes);
-    if (standin::injectedFailure(Call::CreateFileMappingA)) {
+    seam::recordSecurityAttributes(Call::CreateFileMappingA, securityAttributes);
+    if (seam::injectedFailure(Call::CreateFileMappingA)) {
         return nullptr;
     }
     const bool inheritable = securityAttributes != nullptr && securityAttributes->bInheritHandle;
@@ -153,7 +153,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes,
 // access the object's protection does not allow or a range beyond the object.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
                      SIZE_T bytesToMap) {
-    if (standin::injectedFailure(Call::MapViewOfFile)) {
+    if (seam::injectedFailure(Call::MapViewOfFile)) {
         return nullptr;
     }
     const KernelObject* object = standin::findObject(mapping, KernelObject::Kind::Mapping);
@@ -195,7 +195,7 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
 
 // Unmaps a view; FALSE with ERROR_INVALID_ADDRESS for an address that starts no view.
 BOOL UnmapViewOfFile(LPCVOID baseAddress) {
-    if (standin::injectedFailure(Call::UnmapViewOfFile, baseAddress)) {
+    if (seam::injectedFailure(Call::UnmapViewOfFile, baseAddress)) {
         return FALSE;
     }
     standin::View view{};

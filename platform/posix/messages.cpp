@@ -1,6 +1,6 @@
 // Stand-in for system message texts and the console character set: FormatMessageA, CharToOemA.
 #include "error_table.h"
-#include "test_seam.h"
+#include "seam_hooks.h"
 
 #include <cstring>
 
@@ -10,7 +10,7 @@
 // without a text, ERROR_INVALID_PARAMETER for other flags or a source.
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD /*languageId*/,
                      LPSTR buffer, DWORD /*size*/, void* /*arguments*/) {
-    if (standin::injectedFailure(standin::Call::FormatMessageA)) {
+    if (seam::injectedFailure(seam::Call::FormatMessageA)) {
         return 0;
     }
     constexpr DWORD required = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER;
@@ -37,6 +37,9 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD /*langu
 // The console's character set off Windows is the locale's own, so the text passes unchanged.
 // FALSE with ERROR_INVALID_PARAMETER for a null text.
 BOOL CharToOemA(LPCSTR source, LPSTR destination) {
+    if (seam::injectedFailure(seam::Call::CharToOemA)) {
+        return FALSE;
+    }
     if (source == nullptr || destination == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

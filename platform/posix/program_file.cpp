@@ -1,5 +1,6 @@
 // Stand-in for GetModuleFileNameW: the program's own file, as the kernel knows it.
 #include "error_table.h"
+#include "seam_hooks.h"
 #include "wide_text.h"
 
 #include <unistd.h>
@@ -11,6 +12,9 @@
 // and the result is `size` with ERROR_INSUFFICIENT_BUFFER, as on Windows. 0 with the last error
 // set when the path cannot be read, ERROR_INVALID_PARAMETER for another module or no buffer.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
+    if (seam::injectedFailure(seam::Call::GetModuleFileNameW)) {
+        return 0;
+    }
     if (module != nullptr || fileName == nullptr || size == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

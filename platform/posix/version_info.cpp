@@ -2,6 +2,7 @@
 // VerQueryValueA. The block is the ELF section ".vxversion" of the file: a 32-bit length, then
 // "value path", NUL, text, NUL pairs ending with an empty path.
 #include "error_table.h"
+#include "seam_hooks.h"
 #include "wide_text.h"
 #include "win32.h"
 
@@ -84,6 +85,9 @@ const char* nulBefore(const char* at, const char* end) {
 // The block's size, or 0 with ERROR_FILE_NOT_FOUND (no such file), ERROR_BAD_FORMAT (not a 64-bit
 // ELF file) or ERROR_RESOURCE_TYPE_NOT_FOUND (no version section).
 DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle) {
+    if (seam::injectedFailure(seam::Call::GetFileVersionInfoSizeW)) {
+        return 0;
+    }
     if (handle != nullptr) {
         *handle = 0;
     }
@@ -99,6 +103,9 @@ DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle) {
 
 // Copies up to `size` bytes of the block; a cut block records its shorter length.
 BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD /*handle*/, DWORD size, LPVOID data) {
+    if (seam::injectedFailure(seam::Call::GetFileVersionInfoW)) {
+        return FALSE;
+    }
     if (data == nullptr || size < sizeof(std::uint32_t)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
@@ -129,6 +136,9 @@ BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD /*handle*/, DWORD size, LPVOID 
 // Finds a text value by its path, ignoring case as Windows does; FALSE with
 // ERROR_RESOURCE_TYPE_NOT_FOUND when the block has no such value.
 BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, PUINT length) {
+    if (seam::injectedFailure(seam::Call::VerQueryValueA)) {
+        return FALSE;
+    }
     if (block == nullptr || subBlock == nullptr || buffer == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

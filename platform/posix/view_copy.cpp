@@ -1,6 +1,7 @@
 // Reading a mapped view when its file or shared-memory object may shrink under it: the kernel
 // raises SIGBUS on a read of a page wholly past the new end, which would end the program, and
 // gives zeros for the rest of the last page, which are not the record's.
+#include "seam_hooks.h"
 #include "view_copy.h"
 #include "views.h"
 #include "win32.h"
@@ -57,6 +58,9 @@ void copyBytes(unsigned char* out, const volatile unsigned char* in, std::size_t
 } // namespace
 
 bool copyFromView(void* copy, const void* view, std::size_t bytes) {
+    if (seam::injectedFailure(seam::Call::CopyFromView)) {
+        return false;
+    }
     static const bool guarded = installGuard();
     if (!guarded) {
         SetLastError(ERROR_GEN_FAILURE);
@@ -79,6 +83,9 @@ bool copyFromView(void* copy, const void* view, std::size_t bytes) {
 }
 
 bool viewStillHolds(const void* view, std::size_t bytes) {
+    if (seam::injectedFailure(seam::Call::ViewStillHolds)) {
+        return false;
+    }
     if (!standin::backingCovers(view, bytes)) {
         SetLastError(ERROR_FILE_INVALID);
         return false;

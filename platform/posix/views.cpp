@@ -35,6 +35,11 @@ bool unregisterView(const void* base, View& view) {
     return true;
 }
 
+std::size_t viewCount() {
+    const std::lock_guard<std::mutex> hold(viewsLock);
+    return views().size();
+}
+
 // The size is taken under the lock, so that no other thread can unmap the view and close its
 // descriptor meanwhile.
 bool backingCovers(const void* address, std::size_t bytes) {

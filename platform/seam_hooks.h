@@ -1,0 +1,32 @@
+// The platform's side of the test seam: each call that the seam sees reports here first, from
+// the stand-in natively and from the import hooks on Windows. Only the test variant
+// (VX_TEST_SEAM) has them; in the program's stand-in they are empty and cost nothing.
+#pragma once
+
+#include "test_seam.h"
+
+namespace seam {
+
+#ifdef VX_TEST_SEAM
+// Called at the start of `call`: counts and logs it and, when a rule says so, sets the last
+// error and returns true so that the call fails at once.
+bool injectedFailure(Call call, const void* subject = nullptr);
+void recordSecurityAttributes(Call call, const SECURITY_ATTRIBUTES* attributes);
+// Records the box while boxes are caught; true when it is not to be shown.
+bool caughtMessageBox(LPCSTR text, LPCSTR caption, UINT type);
+
+// Each platform's part: made ready before a test first uses the seam (the import hooks on
+// Windows), and told when a test resets it.
+void prepareSeam();
+void platformReset();
+#else
+inline bool injectedFailure(Call /*call*/, const void* /*subject*/ = nullptr) {
+    return false;
+}
+inline void recordSecurityAttributes(Call /*call*/, const SECURITY_ATTRIBUTES* /*attributes*/) {}
+inline bool caughtMessageBox(LPCSTR /*text*/, LPCSTR /*caption*/, UINT /*type*/) {
+    return false;
+}
+#endif
+
+} // namespace seam

@@ -1,0 +1,124 @@
+// The test seam's rules, counts, log, seen arguments and caught boxes, shared by both platforms.
+#include "seam_hooks.h"
+
+#include <array>
+#include <iterator>
+
+namespace seam {
+namespace {
+
+struct FailureRule {
+    bool active = false;
+    DWORD code = 0;
+    unsigned nth = 0;
+    bool once = false;
+};
+
+constexpr std::size_t callKinds = static_cast<std::size_t>(Call::Count);
+std::array<FailureRule, callKinds> rules;
+std::array<unsigned, callKinds> counts;
+std::array<SeenSecurityAttributes, callKinds> seenAttributes;
+std::vector<LoggedCall> log;
+bool catching = false;
+std::vector<CaughtBox> boxes;
+
+std::size_t indexOf(Call call) {
+    return static_cast<std::size_t>(call);
+}
+
+} // namespace
+
+const char* nameOf(Call call) {
+    static constexpr const char* names[] = {
+        "GetModuleFileNameW", "GetFileVersionInfoSizeW", "GetFileVersionInfoW", "VerQueryValueA",
+        "OpenFileMappingA",   "CreateFileA",             "CreateFileMappingA",  "MapViewOfFile",
+        "GetFileSize",        "copyFromView",            "viewStillHolds",      "UnmapViewOfFile",
+        "CloseHandle",        "FormatMessageA",          "CharToOemA",          "LocalAlloc",
+        "GetDateFormatA",     "GetTimeFormatA",          "MessageBoxA",
+    };
+    static_assert(std::size(names) == callKinds, "a name for every call");
+    const std::size_t index = indexOf(call);
+    return index < callKinds ? names[index] : "?";
+}
+
+std::ostream& operator<<(std::ostream& out, const LoggedCall& logged) {
+    out << nameOf(logged.call);
+    if (logged.subject != nullptr) {
+        out << "(" << logged.subject << ")";
+    }
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const std::vector<LoggedCall>& calls) {
+    out << "[";
+    const char* separator = "";
+    for (const LoggedCall& logged : calls) {
+        out << separator << logged;
+        separator = ", ";
+    }
+    return out << "]";
+}
+
+void failCall(Call call, DWORD code, unsigned nth, bool once) {
+    prepareSeam();
+    rules[indexOf(call)] = FailureRule{true, code, nth, once};
+}
+
+void resetSeam() {
+    prepareSeam();
+    rules = {};
+    counts = {};
+    seenAttributes = {};
+    log.clear();
+    catching = false;
+    boxes.clear();
+    platformReset();
+}
+
+unsigned callCount(Call call) {
+    return counts[indexOf(call)];
+}
+
+std::vector<LoggedCall> callLog() {
+    return log;
+}
+
+SeenSecurityAttributes lastSecurityAttributes(Call call) {
+    return seenAttributes[indexOf(call)];
+}
+
+void catchMessageBoxes() {
+    prepareSeam();
+    catching = true;
+}
+
+std::vector<CaughtBox> caughtBoxes() {
+    return boxes;
+}
+
+bool injectedFailure(Call call, const void* subject) {
+    const unsigned count = ++counts[indexOf(call)];
+    log.push_back(LoggedCall{call, subject});
+    const FailureRule& rule = rules[indexOf(call)];
+    if (!rule.active || count < rule.nth || (rule.once && count != rule.nth)) {
+        return false;
+    }
+    SetLastError(rule.code);
+    return true;
+}
+
+void recordSecurityAttributes(Call call, const SECURITY_ATTRIBUTES* attributes) {
+    SeenSecurityAttributes& seen = seenAttributes[indexOf(call)];
+    seen.given = attributes != nullptr;
+    seen.value = attributes != nullptr ? *attributes : SECURITY_ATTRIBUTES{};
+}
+
+bool caughtMessageBox(LPCSTR text, LPCSTR caption, UINT type) {
+    if (catching) {
+        boxes.push_back(CaughtBox{text != nullptr ? text : "", caption != nullptr ? caption : "",
+                                  type, heldObjects()});
+    }
+    return catching;
+}
+
+} // namespace seam

@@ -1,0 +1,84 @@
+// Test-only control of the platform calls: make a chosen call fail, count calls and log their
+// order, see the security attributes a call received, catch message boxes, count what is held.
+// Only test programs carry it: natively the stand-in's variant that test programs link
+// (VX_TEST_SEAM), on Windows hooks that a test program puts into its own import table.
+#pragma once
+
+#include "win32.h"
+
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace seam {
+
+// Every call the program makes that can fail.
+enum class Call {
+    GetModuleFileNameW,
+    GetFileVersionInfoSizeW,
+    GetFileVersionInfoW,
+    VerQueryValueA,
+    OpenFileMappingA,
+    CreateFileA,
+    CreateFileMappingA,
+    MapViewOfFile,
+    GetFileSize,
+    CopyFromView,   // ours; on Windows its ReadProcessMemory
+    ViewStillHolds, // ours; natively only, as a Windows section cannot shrink
+    UnmapViewOfFile,
+    CloseHandle,
+    FormatMessageA,
+    CharToOemA,
+    LocalAlloc,
+    GetDateFormatA,
+    GetTimeFormatA,
+    MessageBoxA,
+    Count
+};
+const char* nameOf(Call call);
+
+// From the nth call on (counting from 1 after the last reset), `call` fails with `code`;
+// with `once`, only the nth call fails.
+void failCall(Call call, DWORD code, unsigned nth = 1, bool once = false);
+
+// Clears every failure rule, count, log and recorded argument, and stops catching boxes.
+void resetSeam();
+
+unsigned callCount(Call call);
+
+// The calls since the last reset, in order, each with the handle or view address it was given
+// (null for the calls that take neither).
+struct LoggedCall {
+    Call call;
+    const void* subject;
+    bool operator==(const LoggedCall& other) const {
+        return std::tie(call, subject) == std::tie(other.call, other.subject);
+    }
+};
+std::vector<LoggedCall> callLog();
+std::ostream& operator<<(std::ostream& out, const LoggedCall& logged);
+std::ostream& operator<<(std::ostream& out, const std::vector<LoggedCall>& log);
+
+// What the last CreateFileA or CreateFileMappingA call received as security attributes.
+struct SeenSecurityAttributes {
+    bool given = false;
+    SECURITY_ATTRIBUTES value{};
+};
+SeenSecurityAttributes lastSecurityAttributes(Call call);
+
+// The handles and views the process holds now, of those the seam can see.
+unsigned heldObjects();
+
+// While catching, MessageBoxA shows nothing and returns IDOK; each box is recorded, with what
+// was held when it was asked for. A box that the seam makes fail is recorded as well.
+struct CaughtBox {
+    std::string text;
+    std::string caption;
+    UINT type;
+    unsigned heldObjects;
+};
+void catchMessageBoxes();
+std::vector<CaughtBox> caughtBoxes();
+
+} // namespace seam
