@@ -3,6 +3,7 @@
 
 #include <array>
 #include <iterator>
+#include <utility>
 
 namespace seam {
 namespace {
@@ -17,6 +18,7 @@ struct FailureRule {
 constexpr std::size_t callKinds = static_cast<std::size_t>(Call::Count);
 std::array<FailureRule, callKinds> rules;
 std::array<unsigned, callKinds> counts;
+std::array<std::function<void(unsigned)>, callKinds> actions;
 std::array<SeenSecurityAttributes, callKinds> seenAttributes;
 std::vector<LoggedCall> log;
 bool catching = false;
@@ -64,9 +66,15 @@ void failCall(Call call, DWORD code, unsigned nth, bool once) {
     rules[indexOf(call)] = FailureRule{true, code, nth, once};
 }
 
+void beforeCall(Call call, std::function<void(unsigned count)> action) {
+    prepareSeam();
+    actions[indexOf(call)] = std::move(action);
+}
+
 void resetSeam() {
     prepareSeam();
     rules = {};
+    actions = {};
     counts = {};
     seenAttributes = {};
     log.clear();
@@ -101,6 +109,9 @@ bool injectedFailure(Call call, const void* subject) {
     log.push_back(LoggedCall{call, subject});
     const FailureRule& rule = rules[indexOf(call)];
     if (!rule.active || count < rule.nth || (rule.once && count != rule.nth)) {
+        if (const auto& action = actions[indexOf(call)]) {
+            action(count);
+        }
         return false;
     }
     SetLastError(rule.code);

@@ -6,6 +6,7 @@
 
 #include "win32.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -42,7 +43,11 @@ const char* nameOf(Call call);
 // with `once`, only the nth call fails.
 void failCall(Call call, DWORD code, unsigned nth = 1, bool once = false);
 
-// Clears every failure rule, count, log and recorded argument, and stops catching boxes.
+// Runs `action` at each call of `call` (but a failed one), before the call does its work, with
+// the call's count: for a test that changes the world between two calls.
+void beforeCall(Call call, std::function<void(unsigned count)> action);
+
+// Clears every failure rule, action, count, log and recorded argument, and stops catching boxes.
 void resetSeam();
 
 unsigned callCount(Call call);

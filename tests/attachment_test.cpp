@@ -3,15 +3,13 @@
 #include "FileMap.h"
 #include "VXStatistics.h"
 #include "controller_mapping.h"
+#include "test_seam.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#ifndef _WIN32
-#include "test_seam.h"
-#endif
 
 namespace {
 
@@ -206,6 +204,39 @@ TEST_F(Attachment, SnapshotCopiesTheSharedRecordAndLeavesItAlone) {
     EXPECT_EQ(streams.err(), "");
     delete statistics;
     EXPECT_EQ(readFile(fileName), content);
+}
+
+// The controller writes between the copies as the test seam lets it: copies that never agree are
+// made eight times and the last is taken; copies that agree end the copying at once.
+TEST_F(Attachment, SnapshotCopiesUntilTwoCopiesAgreeAndAtMostEightTimes) {
+    const struct {
+        const char* name;
+        unsigned writesBeforeCopies; // the controller writes before each of the first copies
+        unsigned copies;
+    } rows[] = {
+        {"still record", 0, 2},
+        {"written once, before the first copy", 1, 2},
+        {"written before the first two copies", 2, 3},
+        {"written before every copy", 99, 8},
+    };
+    for (const auto& row : rows) {
+        writeFile(fileName, patternBytes(120));
+        VXStatistics* statistics = obtain();
+        ASSERT_TRUE(VXStatistics::isShared(statistics));
+        auto* live = reinterpret_cast<unsigned char*>(statistics);
+        seam::resetSeam();
+        seam::beforeCall(seam::Call::CopyFromView, [&row, live](unsigned copy) {
+            if (copy <= row.writesBeforeCopies) {
+                live[copy % 120] = static_cast<unsigned char>(copy);
+            }
+        });
+        VXStatistics snapshot;
+        EXPECT_TRUE(VXStatistics::takeSnapshot(*statistics, snapshot)) << row.name;
+        EXPECT_EQ(seam::callCount(seam::Call::CopyFromView), row.copies) << row.name;
+        EXPECT_EQ(std::memcmp(&snapshot, live, 120), 0) << row.name << ": not the last copy";
+        seam::resetSeam();
+        delete statistics;
+    }
 }
 
 #ifndef _WIN32

@@ -89,8 +89,11 @@ class Scenario {
             if (!controller) {
                 controller = std::make_unique<ControllerMapping>(record.bytes);
             }
+            if (!controller->ok()) {
+                return false;
+            }
             std::memcpy(controller->record(), record.bytes, sizeof record.bytes);
-            return controller->ok();
+            return true;
         }
         writeFile("vexmoor_stat.dat",
                   std::string(reinterpret_cast<const char*>(record.bytes), sizeof record.bytes));
@@ -157,6 +160,26 @@ std::vector<std::string> labelsOf(const std::string& text) {
         labels.push_back(line.substr(0, line.find('\t')));
     }
     return labels;
+}
+
+// Releases what a run's failed releases left held: under wine a mapping left open would keep the
+// shared name taken for the runs after it.
+void releaseLeftovers(const Outcome& run, Call failed, unsigned nth, bool once) {
+    if (!releases(failed)) {
+        return;
+    }
+    seam::resetSeam();
+    unsigned count = 0;
+    for (const seam::LoggedCall& logged : run.log) {
+        if (logged.call != failed || ++count < nth || (once && count != nth)) {
+            continue;
+        }
+        if (failed == Call::CloseHandle) {
+            EXPECT_TRUE(CloseHandle(const_cast<void*>(logged.subject)));
+        } else {
+            EXPECT_TRUE(UnmapViewOfFile(logged.subject));
+        }
+    }
 }
 
 bool startsWith(const std::string& text, const std::string& start) {
@@ -259,6 +282,7 @@ TEST(MainFlow, EveryCallFailedInTurnKeepsTheInvariants) {
                     const bool reached = calls >= nth;
                     const unsigned failures = !reached ? 0 : once ? 1 : calls - nth + 1;
                     checkInvariants(scenario, run, clean, call, failures);
+                    releaseLeftovers(run, call, nth, once);
                     ++runs;
                     warnings += run.exitCode == 1 ? 1 : 0;
                     if (!reached) {
