@@ -264,6 +264,12 @@ TEST(MainFlow, EveryCallFailedInTurnKeepsTheInvariants) {
         for (const seam::LoggedCall& logged : clean.log) {
             made.insert(logged.call);
         }
+        for (const Call call : {Call::GetModuleFileNameW, Call::OpenFileMappingA,
+                                Call::MapViewOfFile, Call::CopyFromView, Call::UnmapViewOfFile,
+                                Call::CloseHandle, Call::GetDateFormatA, Call::GetTimeFormatA,
+                                Call::MessageBoxA}) {
+            EXPECT_EQ(made.count(call), 1u) << "the seam did not see " << seam::nameOf(call);
+        }
         unsigned runs = 0;
         unsigned warnings = 0;
         // Each call fails once at its nth time, and from its nth time on, as a resource that is
