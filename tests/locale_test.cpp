@@ -79,13 +79,14 @@ TEST_F(EnglishLocale, RejectsDatesOutOfRangeAndLeavesTheBuffer) {
         stamp(0, 1, 1),
         stamp(1600, 12, 31),
         stamp(2026, 12, 32),
-#ifndef _WIN32
-        // Windows and the stand-in reject 29 February of a common year; wine accepts it.
-        stamp(2025, 2, 29),
-#endif
+        stamp(2025, 2, 29), // wine accepts it
     };
     for (std::size_t row = 0; row < std::size(badDates); ++row) {
         const Formatted date = longDate(badDates[row]);
+        if (badDates[row].wMonth == 2 && badDates[row].wDay == 29) {
+            EXPECT_TODO_WINE(date.result == 0) << " row " << row;
+            continue;
+        }
         EXPECT_EQ(date.result, 0) << "row " << row;
         EXPECT_EQ(date.lastError, ERROR_INVALID_PARAMETER) << "row " << row;
         EXPECT_EQ(date.text, untouched) << "row " << row;
@@ -120,11 +121,10 @@ TEST_F(EnglishLocale, KnowsTheLengthOfEveryMonth) {
         EXPECT_NE(last.result, 0) << name;
         EXPECT_NE(last.text.find(name), std::string::npos) << name << ": " << last.text;
         const Formatted after = longDate(stamp(row.year, row.month, row.lastDay + 1));
-#ifdef _WIN32
         if (row.wineAcceptsDayAfter) {
+            EXPECT_TODO_WINE(after.result == 0) << " the day after " << name;
             continue;
         }
-#endif
         EXPECT_EQ(after.result, 0) << "the day after " << name << ": " << after.text;
         EXPECT_EQ(after.lastError, ERROR_INVALID_PARAMETER) << "the day after " << name;
     }
@@ -156,11 +156,9 @@ TEST_F(EnglishLocale, ReportsInsufficientBuffer) {
     const Formatted timeTooSmall = timeOfDay(time, 10);
     EXPECT_EQ(timeTooSmall.result, 0);
     EXPECT_EQ(timeTooSmall.lastError, ERROR_INSUFFICIENT_BUFFER);
-#ifndef _WIN32
-    // Wine fills the buffer with a cut-off, unterminated text; the stand-in writes nothing.
-    EXPECT_EQ(tooSmall.text, untouched);
-    EXPECT_EQ(timeTooSmall.text, untouched);
-#endif
+    // Wine fills the buffer with a cut-off, unterminated text.
+    EXPECT_TODO_WINE(tooSmall.text == untouched);
+    EXPECT_TODO_WINE(timeTooSmall.text == untouched);
 }
 
 TEST_F(EnglishLocale, SizeZeroAsksForTheLength) {

@@ -48,16 +48,24 @@ TEST_F(MappingCalls, CreateFileFailsWithTheWindowsCode) {
     std::filesystem::create_directory("folder");
     const struct {
         const char* path;
+        DWORD disposition;
         DWORD code;
     } cases[] = {
-        {"folder", ERROR_ACCESS_DENIED},
-        {"missing/stats.dat", ERROR_PATH_NOT_FOUND},
+        {"folder", OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+        {"missing/stats.dat", OPEN_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"stats.dat", OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+        {"folder/stats.dat", OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+        {"missing/stats.dat", OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
     };
     for (const auto& c : cases) {
         SetLastError(sentinel);
-        EXPECT_EQ(openAlways(c.path), INVALID_HANDLE_VALUE) << c.path;
-        EXPECT_EQ(GetLastError(), c.code) << c.path;
+        EXPECT_EQ(CreateFileA(c.path, GENERIC_READ, shareBoth, nullptr, c.disposition,
+                              randomAccess, nullptr),
+                  INVALID_HANDLE_VALUE)
+            << c.path;
+        EXPECT_EQ(GetLastError(), c.code) << c.path << " disposition " << c.disposition;
     }
+    EXPECT_FALSE(std::filesystem::exists("stats.dat"));
 }
 
 TEST_F(MappingCalls, MappingUnderReadWriteExtendsAShorterFileKeepingItsBytes) {
@@ -158,33 +166,66 @@ TEST_F(MappingCalls, CloseHandleRefusesNullAndClosedHandles) {
 }
 
 // Views begin at a multiple of the 64 KiB allocation granularity, and nowhere else.
-TEST_F(MappingCalls, ViewsStartOnTheAllocationGranularity) {
+// A file of more than 4 GiB (sparse, so it takes no room) gives its size in two words.
+TEST_F(MappingCalls, GetFileSizeGivesTheHighWordOfALargeFile) {
+    constexpr std::uint64_t size = 5 * (std::uint64_t{1} << 30) + 7;
+    writeFile("large.dat", "");
+    std::filesystem::resize_file("large.dat", size);
+    HANDLE file = openAlways("large.dat", GENERIC_READ);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD high = sentinel;
+    SetLastError(sentinel);
+    EXPECT_EQ(GetFileSize(file, &high), 0x40000007u);
+    EXPECT_EQ(high, 1u);
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+// An object may be the whole file or only its start; a view lies within the object, starts on
+// the 64 KiB granularity and, without a length, reaches the object's end, which may lie inside a
+// page.
+TEST_F(MappingCalls, ViewsStartOnTheAllocationGranularityAndEndWithinTheObject) {
     const std::string content = patternBytes(3 * 65536);
     writeFile("stats.dat", content);
-    HANDLE file = openAlways("stats.dat");
+    HANDLE file = openAlways("stats.dat", GENERIC_READ);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    HANDLE mapping = CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READONLY, 0, 0, nullptr);
-    ASSERT_NE(mapping, nullptr);
+    constexpr DWORD part = 65536 + 100;
     const struct {
+        DWORD objectSize; // 0: the whole file
         DWORD offset;
-        DWORD error; // 0: the view holds the file's bytes from the offset to the end
-    } rows[] = {{65536, 0}, {2 * 65536, 0}, {4096, ERROR_MAPPED_ALIGNMENT}};
+        SIZE_T bytes; // 0: to the end of the object
+        DWORD error;  // 0: the view holds the file's bytes from the offset on
+    } rows[] = {
+        {0, 65536, 0, 0},
+        {0, 2 * 65536, 0, 0},
+        {0, 3 * 65536, 0, ERROR_INVALID_PARAMETER},
+        {0, 4096, 0, ERROR_MAPPED_ALIGNMENT},
+        {part, 65536, 0, 0},
+        {part, 65536, 100, 0},
+        {part, 65536, 101, ERROR_ACCESS_DENIED},
+        {part, 2 * 65536, 0, ERROR_INVALID_PARAMETER},
+    };
     for (const auto& row : rows) {
+        const std::string name = std::to_string(row.objectSize) + ": " +
+                                 std::to_string(row.offset) + "+" + std::to_string(row.bytes);
+        HANDLE mapping = CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READONLY, 0,
+                                            row.objectSize, nullptr);
+        ASSERT_NE(mapping, nullptr) << name;
         SetLastError(sentinel);
-        auto* view =
-            static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, row.offset, 0));
+        auto* view = static_cast<const char*>(
+            MapViewOfFile(mapping, FILE_MAP_READ, 0, row.offset, row.bytes));
         if (row.error != 0) {
-            EXPECT_EQ(view, nullptr) << row.offset;
-            EXPECT_EQ(GetLastError(), row.error) << row.offset;
-            continue;
+            EXPECT_EQ(view, nullptr) << name;
+            EXPECT_EQ(GetLastError(), row.error) << name;
+        } else {
+            ASSERT_NE(view, nullptr) << name;
+            const std::size_t end = row.objectSize != 0 ? row.objectSize : content.size();
+            const std::size_t length = row.bytes != 0 ? row.bytes : end - row.offset;
+            EXPECT_EQ(std::string(view, length), content.substr(row.offset, length)) << name;
+            EXPECT_TRUE(UnmapViewOfFile(view));
         }
-        ASSERT_NE(view, nullptr) << row.offset;
-        EXPECT_EQ(std::string(view, content.size() - row.offset), content.substr(row.offset))
-            << row.offset;
-        EXPECT_TRUE(UnmapViewOfFile(view));
+        EXPECT_TRUE(CloseHandle(mapping));
     }
-    CloseHandle(mapping);
-    CloseHandle(file);
+    EXPECT_TRUE(CloseHandle(file));
 }
 
 #ifndef _WIN32

@@ -72,6 +72,17 @@ TEST(Console, CharToOemPassesTheLocalesTextUnchanged) {
     EXPECT_EQ(target, before);
 }
 
+TEST(Console, CharToOemRefusesNoTextWithItsOwnError) {
+    char text[] = "x";
+    for (const auto& [source, target] :
+         {std::pair<const char*, char*>{nullptr, text}, {text, nullptr}}) {
+        SetLastError(0xDEADBEEF);
+        EXPECT_FALSE(CharToOemA(source, target));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_STREQ(text, "x");
+}
+
 TEST(LocalHeap, ZeroInitialisedBlocks) {
     auto* block = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, 64));
     ASSERT_NE(block, nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <memory>
 
 #ifndef _WIN32
 #include "program_run.h"
@@ -77,6 +78,22 @@ TEST(VersionInfo, ModuleFileNameIsTheProgramsPathOrItsStartCutToTheBuffer) {
     // Windows since Vista and the stand-in end the cut text with a NUL; wine, like Windows XP,
     // fills the whole buffer. Callers that grow the buffer need neither.
     EXPECT_EQ(std::wstring(cut, 4), std::wstring(whole, 4));
+    EXPECT_TODO_WINE(cut[4] == L'\0');
+}
+
+// Buffers of no room and of room for the NUL alone, as a caller that starts small would pass.
+TEST(VersionInfo, ModuleFileNameIntoBuffersOfNoneAndOneCharacter) {
+    wchar_t buffer[2] = {L'#', L'#'};
+    SetLastError(0xDEADBEEF);
+    EXPECT_EQ(GetModuleFileNameW(nullptr, buffer, 0), 0u);
+    EXPECT_NE(GetLastError(), DWORD{0xDEADBEEF});
+    EXPECT_EQ(buffer[0], L'#');
+
+    SetLastError(0);
+    EXPECT_EQ(GetModuleFileNameW(nullptr, buffer, 1), 1u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_TODO_WINE(buffer[0] == L'\0');
+    EXPECT_EQ(buffer[1], L'#');
 }
 
 // The outputs besides the block: the size query's handle, and the length of a text value with its
@@ -97,6 +114,28 @@ TEST(VersionInfo, SizeQueryClearsItsHandleAndTextQueryGivesTheLength) {
 }
 
 #ifndef _WIN32
+// The stand-in's block cut to the caller's buffer: the values past the cut are not found, and
+// nothing past the buffer is read (the sanitizer build sees every byte). A buffer too small for
+// the block's length is refused with its own error.
+TEST(VersionInfo, ABlockCutToTheBufferHoldsOnlyWhatFits) {
+    const std::wstring path = widen(program);
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+    ASSERT_GT(size, 40u);
+    const auto cut = std::make_unique<char[]>(40);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, 40, cut.get()));
+    void* text = nullptr;
+    SetLastError(0);
+    EXPECT_FALSE(VerQueryValueA(cut.get(), "\\StringFileInfo\\040904E4\\ProductVersion", &text,
+                                nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
+
+    char tiny[3] = {'#', '#', '#'};
+    SetLastError(0);
+    EXPECT_FALSE(GetFileVersionInfoW(path.c_str(), 0, sizeof tiny, tiny));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(std::string(tiny, 3), "###");
+}
+
 // A version section whose recorded place lies beyond the end of the file: the size can be had,
 // the block cannot, and the caption falls back.
 TEST(VersionInfo, ASectionPastTheEndOfTheFileGivesNoBlock) {

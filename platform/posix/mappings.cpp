@@ -149,8 +149,9 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes,
 }
 
 // Maps bytesToMap bytes from the offset (0: to the end of the object). Null with
-// ERROR_MAPPED_ALIGNMENT for an offset off the 64 KiB granularity, ERROR_ACCESS_DENIED for an
-// access the object's protection does not allow or a range beyond the object.
+// ERROR_MAPPED_ALIGNMENT for an offset off the 64 KiB granularity, ERROR_INVALID_PARAMETER for
+// an offset at or past the object's end, ERROR_ACCESS_DENIED for an access the object's
+// protection does not allow or a length that runs past the object's end.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
                      SIZE_T bytesToMap) {
     if (seam::injectedFailure(Call::MapViewOfFile)) {
@@ -168,9 +169,12 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
     const bool copyOnWrite = desiredAccess == FILE_MAP_COPY;
     const bool writing = wantsWrite(desiredAccess);
     const bool known = copyOnWrite || writing || (desiredAccess & FILE_MAP_READ) != 0;
+    if (offset >= object->size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     const std::uint64_t length = bytesToMap != 0 ? bytesToMap : object->size - offset;
-    if (!known || (writing && !object->writable) || offset >= object->size ||
-        length > object->size - offset) {
+    if (!known || (writing && !object->writable) || length > object->size - offset) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }

@@ -47,6 +47,23 @@ class ScopedLocale {
     std::string oldValue;
 };
 
+// Whether the test runs under wine, rather than on Windows or with the stand-in.
+inline bool underWine() {
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+// A check that Windows and the stand-in pass and wine is known to fail, marked as wine's own
+// tests mark theirs todo_wine: under wine it must still fail, so that a wine release that mends
+// it is noticed and the mark removed.
+#define EXPECT_TODO_WINE(condition)                                                              \
+    EXPECT_EQ(static_cast<bool>(condition), !underWine())                                        \
+        << (underWine() ? "fixed in wine, remove the mark: " : "") << #condition
+
 // Shows control characters so that a failing comparison of texts is readable.
 inline std::string visible(const std::string& text) {
     std::string shown;
