@@ -76,6 +76,11 @@ class EndToEnd : public ::testing::Test {
 #endif
     }
 
+    // Each program, copied into the folder and started there, shows the empty report under its
+    // caption.
+    static void runFromFolder(const std::vector<std::string>& programs,
+                              const std::filesystem::path& folder);
+
     ScopedWorkDirectory directory;
 };
 
@@ -558,7 +563,8 @@ TEST_F(EndToEnd, FallsBackToTheBuiltInCaptionWithoutAVersionBlock) {
 
 // The caption comes from the program's own version block however its folder is named: also a
 // Cyrillic folder on a system whose ANSI code page (Windows Latin-1 here) cannot write its name,
-// as on a Windows without the UTF-8 code page.
+// as on a Windows without the UTF-8 code page, and a folder whose path is longer than MAX_PATH,
+// for which the program's path needs a larger buffer.
 TEST_F(EndToEnd, FindsItsCaptionInAFolderOfAnyName) {
     namespace fs = std::filesystem;
     std::vector<std::string> programs = {program};
@@ -566,8 +572,21 @@ TEST_F(EndToEnd, FindsItsCaptionInAFolderOfAnyName) {
     programs.push_back(programWithoutUtf8CodePage());
     ASSERT_FALSE(programs.back().empty());
 #endif
-    const fs::path folder = fs::current_path() / fs::u8path(u8"Статистика");
-    fs::create_directory(folder);
+    fs::path longFolder = fs::current_path();
+    while (longFolder.native().size() <= 300) {
+        longFolder /= std::string(60, 'l');
+    }
+    for (const fs::path& folder :
+         {fs::current_path() / fs::u8path(u8"Статистика"), longFolder}) {
+        SCOPED_TRACE(folder.string().size());
+        fs::create_directories(folder);
+        runFromFolder(programs, folder);
+    }
+}
+
+void EndToEnd::runFromFolder(const std::vector<std::string>& programs,
+                             const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
     for (const std::string& original : programs) {
         const fs::path copy = folder / fs::path(original).filename();
         fs::copy_file(original, copy, fs::copy_options::overwrite_existing);

@@ -1,4 +1,4 @@
-// Process launching for the end-to-end tests, natively with fork and exec, on Windows with
+// Process launching for the end-to-end tests, natively with posix_spawn, on Windows with
 // CreateProcess and a look at the message box through its window.
 #include "program_run.h"
 
@@ -12,9 +12,13 @@
 #include <uxtheme.h>
 #include <windows.h>
 #else
-#include <grp.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #endif
 
 std::string scratchDirectory() {
@@ -41,67 +45,120 @@ std::string scratchDirectory() {
 
 namespace {
 
-// The user and group id of nobody on Debian.
-constexpr unsigned nobody = 65534;
-
-// Points the descriptor at the file, closes it, or gives it a pipe whose reader has gone.
-bool redirect(int descriptor, StreamTarget target, const std::string& file) {
+// Gives the descriptor the target in the child: the file, nothing, or a pipe whose reader has
+// gone (its write end is returned in `pipeEnd`, for the parent to close after the start).
+bool prepareStream(posix_spawn_file_actions_t& actions, int descriptor, StreamTarget target,
+                   const std::string& file, int& pipeEnd) {
     switch (target) {
     case StreamTarget::File:
-        return std::freopen(file.c_str(), "wb", descriptor == 1 ? stdout : stderr) != nullptr;
+        return posix_spawn_file_actions_addopen(&actions, descriptor, file.c_str(),
+                                                O_WRONLY | O_CREAT | O_TRUNC, 0644) == 0;
     case StreamTarget::Closed:
-        return close(descriptor) == 0;
+        return posix_spawn_file_actions_addclose(&actions, descriptor) == 0;
     case StreamTarget::PipeWithoutReader: {
         int ends[2];
-        return pipe(ends) == 0 && close(ends[0]) == 0 && dup2(ends[1], descriptor) == descriptor;
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            return false;
+        }
+        close(ends[0]);
+        pipeEnd = ends[1];
+        return posix_spawn_file_actions_adddup2(&actions, ends[1], descriptor) == 0;
     }
     }
     return false;
 }
 
+// The test's environment with LC_ALL=C, then the launch's own variables and PATH.
+std::vector<std::string> environmentFor(const ProgramLaunch& launch) {
+    std::vector<std::pair<std::string, std::string>> variables = {{"LC_ALL", "C"}};
+    variables.insert(variables.end(), launch.environment.begin(), launch.environment.end());
+    if (!launch.path.empty()) {
+        variables.emplace_back("PATH", launch.path);
+    }
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (std::none_of(variables.begin(), variables.end(),
+                         [&name](const auto& variable) { return variable.first == name; })) {
+            entries.push_back(text);
+        }
+    }
+    for (const auto& [name, value] : variables) {
+        entries.push_back(name + "=" + value);
+    }
+    return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Waits for the child for at most a minute; one that runs longer is killed, as a program that
+// never shows its box would hang the test run.
+int waitFor(pid_t child) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 } // namespace
 
+// Everything the child needs is prepared before it starts, and posix_spawn starts it: nothing
+// runs between fork and exec in a process whose other threads may hold locks.
 ProgramRun runProgram(const ProgramLaunch& launch) {
     const std::string outPath = scratchDirectory() + "/stdout.txt";
     const std::string errPath = scratchDirectory() + "/stderr.txt";
-    std::vector<char*> arguments;
-    std::vector<std::string> copies = launch.commandLine;
+    std::vector<std::string> arguments = launch.commandLine;
     if (!launch.argv0.empty()) {
-        copies[0] = launch.argv0;
+        arguments[0] = launch.argv0;
     }
-    for (std::string& argument : copies) {
-        arguments.push_back(argument.data());
+    std::string program = launch.commandLine[0];
+    if (launch.unprivileged) {
+        // As the user and group nobody, with no supplementary groups.
+        program = "/usr/bin/setpriv";
+        arguments = {program, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        arguments.insert(arguments.end(), launch.commandLine.begin(), launch.commandLine.end());
     }
-    arguments.push_back(nullptr);
+    std::vector<std::string> environment = environmentFor(launch);
 
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int outPipe = -1;
+    int errPipe = -1;
+    const bool prepared =
+        posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str()) == 0 &&
+        (launch.oneFileForBoth
+             ? prepareStream(actions, 1, StreamTarget::File, outPath, outPipe) &&
+                   posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0
+             : prepareStream(actions, 1, launch.out, outPath, outPipe) &&
+                   prepareStream(actions, 2, launch.err, errPath, errPipe));
+    pid_t child = -1;
     std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const bool streamsReady =
-            launch.oneFileForBoth
-                ? redirect(1, StreamTarget::File, outPath) && dup2(1, 2) == 2
-                : redirect(1, launch.out, outPath) && redirect(2, launch.err, errPath);
-        if (chdir(launch.directory.c_str()) != 0 || !streamsReady) {
-            _exit(126);
+    const bool started = prepared && posix_spawn(&child, program.c_str(), &actions, nullptr,
+                                                 pointersTo(arguments).data(),
+                                                 pointersTo(environment).data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    for (const int end : {outPipe, errPipe}) {
+        if (end != -1) {
+            close(end);
         }
-        if (launch.unprivileged &&
-            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
-            _exit(126);
-        }
-        setenv("LC_ALL", "C", 1);
-        for (const auto& [name, value] : launch.environment) {
-            setenv(name.c_str(), value.c_str(), 1);
-        }
-        if (!launch.path.empty()) {
-            setenv("PATH", launch.path.c_str(), 1);
-        }
-        execv(launch.commandLine[0].c_str(), arguments.data());
-        _exit(127);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
     ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.exitCode = started ? waitFor(child) : 127;
     run.out = launch.out == StreamTarget::File ? readFile(outPath) : "";
     run.err = launch.err == StreamTarget::File && !launch.oneFileForBoth ? readFile(errPath) : "";
     return run;

@@ -29,7 +29,7 @@ struct ProgramLaunch {
     std::string directory;                // working directory
     std::string argv0;                    // POSIX only: a different argv[0], when not empty
     std::string path;                     // POSIX only: PATH for the program, when not empty
-    bool unprivileged = false;            // POSIX only: run as the user and group nobody
+    bool unprivileged = false; // POSIX only: run as the user and group nobody (argv0 unused)
     StreamTarget out = StreamTarget::File;
     StreamTarget err = StreamTarget::File;
     bool oneFileForBoth = false; // both streams into one file, read back as `out`
