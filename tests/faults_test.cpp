@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -159,9 +160,11 @@ class ShrinkingLoop {
 };
 
 // Each run either reports or warns; none is ended by a signal.
-void expectReportOrWarning(const ProgramRun& result, const std::string& context) {
+void expectReportOrWarning(const ProgramRun& result, const std::string& context,
+                           std::array<unsigned, 2>& outcomes) {
     ASSERT_TRUE(result.exitCode == 0 || result.exitCode == 1)
         << context << ": exit " << result.exitCode << ", stderr " << result.err;
+    ++outcomes[static_cast<std::size_t>(result.exitCode)];
     if (result.exitCode == 0) {
         expectWellFormedReport(result.out, context);
         return;
@@ -177,6 +180,7 @@ TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
     const std::string content = patternBytes(120);
     writeFile(fileName, content);
     const std::filesystem::path file = std::filesystem::absolute(fileName);
+    std::array<unsigned, 2> outcomes{};
     {
         const ShrinkingLoop loop([&file, &content](bool full) {
             if (full) {
@@ -187,12 +191,16 @@ TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
             }
         });
         for (int i = 0; i < 100; ++i) {
-            expectReportOrWarning(run({program}), "run " + std::to_string(i));
+            expectReportOrWarning(run({program}), "run " + std::to_string(i), outcomes);
         }
     }
     // The program never wrote the record: what the file holds is the loop's or zeros.
     const std::string last = readFile(fileName);
     EXPECT_TRUE(last == content || last == std::string(120, '\0') || last.empty());
+    // Both ways out are taken (measured: 15 to 85 of 100 runs each), or the loop has stopped
+    // reaching the program while it reads.
+    EXPECT_GT(outcomes[0], 0u);
+    EXPECT_GT(outcomes[1], 0u);
 }
 
 TEST_F(Faults, AControllerObjectShrinkingWhileMappedNeverKillsTheProgram) {
@@ -203,16 +211,21 @@ TEST_F(Faults, AControllerObjectShrinkingWhileMappedNeverKillsTheProgram) {
     const int object = shm_open("/VXStatistics", O_RDWR, 0);
     ASSERT_NE(object, -1);
     std::atomic<int> failedResizes{0};
+    std::array<unsigned, 2> outcomes{};
     {
         const ShrinkingLoop loop([object, &failedResizes](bool full) {
             failedResizes += ftruncate(object, full ? 120 : 0) != 0 ? 1 : 0;
         });
         for (int i = 0; i < 100; ++i) {
-            expectReportOrWarning(run({program}), "run " + std::to_string(i));
+            expectReportOrWarning(run({program}), "run " + std::to_string(i), outcomes);
         }
     }
     close(object);
     EXPECT_EQ(failedResizes, 0);
+    // Both ways out are taken (measured: 15 to 85 of 100 runs each), or the loop has stopped
+    // reaching the program while it reads.
+    EXPECT_GT(outcomes[0], 0u);
+    EXPECT_GT(outcomes[1], 0u);
 }
 
 } // namespace
