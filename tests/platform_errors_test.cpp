@@ -1,5 +1,6 @@
 // The stand-in's error table, message texts, character set and local heap.
 #include "posix/error_table.h"
+#include "standin_codes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,10 @@ TEST(ErrorTable, TranslatesErrnoToTheWindowsCode) {
     }
 }
 
+// The codes are those the stand-in's sources name, gathered when the build is configured.
 TEST(ErrorTable, EveryCodeTheStandInSetsHasAText) {
-    const DWORD codes[] = {
-        ERROR_SUCCESS,          ERROR_FILE_NOT_FOUND,          ERROR_PATH_NOT_FOUND,
-        ERROR_ACCESS_DENIED,    ERROR_INVALID_HANDLE,          ERROR_NOT_ENOUGH_MEMORY,
-        ERROR_GEN_FAILURE,      ERROR_INVALID_PARAMETER,       ERROR_INSUFFICIENT_BUFFER,
-        ERROR_INVALID_NAME,     ERROR_ALREADY_EXISTS,          ERROR_MR_MID_NOT_FOUND,
-        ERROR_INVALID_ADDRESS,  ERROR_INVALID_FLAGS,           ERROR_FILE_INVALID,
-        ERROR_MAPPED_ALIGNMENT, ERROR_RESOURCE_TYPE_NOT_FOUND,
-    };
-    for (const DWORD code : codes) {
+    ASSERT_GT(std::size(standInCodes), 10u);
+    for (const DWORD code : standInCodes) {
         char* text = nullptr;
         SetLastError(0xDEADBEEF);
         const DWORD length =
