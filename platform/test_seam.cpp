@@ -32,11 +32,13 @@ std::size_t indexOf(Call call) {
 
 const char* nameOf(Call call) {
     static constexpr const char* names[] = {
-        "GetModuleFileNameW", "GetFileVersionInfoSizeW", "GetFileVersionInfoW", "VerQueryValueA",
-        "OpenFileMappingA",   "CreateFileA",             "CreateFileMappingA",  "MapViewOfFile",
-        "GetFileSize",        "copyFromView",            "viewStillHolds",      "UnmapViewOfFile",
-        "CloseHandle",        "FormatMessageA",          "CharToOemA",          "LocalAlloc",
-        "GetDateFormatA",     "GetTimeFormatA",          "MessageBoxA",
+        "GetModuleFileNameW", "GetFileVersionInfoSizeW", "GetFileVersionInfoW",
+        "VerQueryValueA",     "OpenFileMappingA",        "CreateFileA",
+        "CreateFileMappingA", "MapViewOfFile",           "GetFileSize",
+        "copyFromView",       "viewStillHolds",          "UnmapViewOfFile",
+        "CloseHandle",        "FormatMessageA",          "CharToOemA",
+        "LocalAlloc",         "GetDateFormatA",          "GetTimeFormatA",
+        "MessageBoxA",
     };
     static_assert(std::size(names) == callKinds, "a name for every call");
     const std::size_t index = indexOf(call);

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 constexpr char fileName[] = "vexmoor_stat.dat";

@@ -576,8 +576,7 @@ TEST_F(EndToEnd, FindsItsCaptionInAFolderOfAnyName) {
     while (longFolder.native().size() <= 300) {
         longFolder /= std::string(60, 'l');
     }
-    for (const fs::path& folder :
-         {fs::current_path() / fs::u8path(u8"Статистика"), longFolder}) {
+    for (const fs::path& folder : {fs::current_path() / fs::u8path(u8"Статистика"), longFolder}) {
         SCOPED_TRACE(folder.string().size());
         fs::create_directories(folder);
         runFromFolder(programs, folder);

@@ -72,14 +72,9 @@ TEST_F(EnglishLocale, WritesUsEnglishLongDateAndTime) {
 
 TEST_F(EnglishLocale, RejectsDatesOutOfRangeAndLeavesTheBuffer) {
     const SYSTEMTIME badDates[] = {
-        stamp(2026, 13, 15),
-        stamp(2026, 0, 15),
-        stamp(2026, 2, 30),
-        stamp(2026, 4, 31),
-        stamp(0, 1, 1),
-        stamp(1600, 12, 31),
-        stamp(2026, 12, 32),
-        stamp(2025, 2, 29), // wine accepts it
+        stamp(2026, 13, 15), stamp(2026, 0, 15), stamp(2026, 2, 30),
+        stamp(2026, 4, 31),  stamp(0, 1, 1),     stamp(1600, 12, 31),
+        stamp(2026, 12, 32), stamp(2025, 2, 29), // wine accepts it
     };
     for (std::size_t row = 0; row < std::size(badDates); ++row) {
         const Formatted date = longDate(badDates[row]);

@@ -3,10 +3,10 @@
 // invariants hold for every outcome: the exit code and the side messages agree with the box, the
 // box shows a whole report or the warning, the record is let go once and before the box, and the
 // record is never written.
-#include "controller_mapping.h"
-#include "StatisticsReport.h"
 #include "FileMap.h"
+#include "StatisticsReport.h"
 #include "VXStatistics.h"
+#include "controller_mapping.h"
 #include "sample_records.h"
 #include "test_seam.h"
 #include "test_support.h"
@@ -232,12 +232,13 @@ void checkInvariants(const Scenario& scenario, const Outcome& run, const Outcome
         const auto sameRelease = [&logged](const seam::LoggedCall& other) {
             return other == *logged;
         };
-        const auto earlier = std::find_if(std::make_reverse_iterator(logged), run.log.rend(),
-                                          sameRelease);
+        const auto earlier =
+            std::find_if(std::make_reverse_iterator(logged), run.log.rend(), sameRelease);
         if (earlier != run.log.rend()) {
-            EXPECT_TRUE(std::any_of(earlier.base(), logged, [](const seam::LoggedCall& between) {
-                return acquires(between.call);
-            })) << "released twice: " << run.log;
+            EXPECT_TRUE(
+                std::any_of(earlier.base(), logged,
+                            [](const seam::LoggedCall& between) { return acquires(between.call); }))
+                << "released twice: " << run.log;
         }
     }
 
@@ -264,10 +265,10 @@ TEST(MainFlow, EveryCallFailedInTurnKeepsTheInvariants) {
         for (const seam::LoggedCall& logged : clean.log) {
             made.insert(logged.call);
         }
-        for (const Call call : {Call::GetModuleFileNameW, Call::OpenFileMappingA,
-                                Call::MapViewOfFile, Call::CopyFromView, Call::UnmapViewOfFile,
-                                Call::CloseHandle, Call::GetDateFormatA, Call::GetTimeFormatA,
-                                Call::MessageBoxA}) {
+        for (const Call call :
+             {Call::GetModuleFileNameW, Call::OpenFileMappingA, Call::MapViewOfFile,
+              Call::CopyFromView, Call::UnmapViewOfFile, Call::CloseHandle, Call::GetDateFormatA,
+              Call::GetTimeFormatA, Call::MessageBoxA}) {
             EXPECT_EQ(made.count(call), 1u) << "the seam did not see " << seam::nameOf(call);
         }
         unsigned runs = 0;

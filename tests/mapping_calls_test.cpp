@@ -59,8 +59,8 @@ TEST_F(MappingCalls, CreateFileFailsWithTheWindowsCode) {
     };
     for (const auto& c : cases) {
         SetLastError(sentinel);
-        EXPECT_EQ(CreateFileA(c.path, GENERIC_READ, shareBoth, nullptr, c.disposition,
-                              randomAccess, nullptr),
+        EXPECT_EQ(CreateFileA(c.path, GENERIC_READ, shareBoth, nullptr, c.disposition, randomAccess,
+                              nullptr),
                   INVALID_HANDLE_VALUE)
             << c.path;
         EXPECT_EQ(GetLastError(), c.code) << c.path << " disposition " << c.disposition;

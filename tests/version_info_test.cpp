@@ -125,8 +125,8 @@ TEST(VersionInfo, ABlockCutToTheBufferHoldsOnlyWhatFits) {
     ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, 40, cut.get()));
     void* text = nullptr;
     SetLastError(0);
-    EXPECT_FALSE(VerQueryValueA(cut.get(), "\\StringFileInfo\\040904E4\\ProductVersion", &text,
-                                nullptr));
+    EXPECT_FALSE(
+        VerQueryValueA(cut.get(), "\\StringFileInfo\\040904E4\\ProductVersion", &text, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
 
     char tiny[3] = {'#', '#', '#'};

@@ -1,8 +1,8 @@
 // Reading a mapped view when its file or shared-memory object may shrink under it: the kernel
 // raises SIGBUS on a read of a page wholly past the new end, which would end the program, and
 // gives zeros for the rest of the last page, which are not the record's.
-#include "seam_hooks.h"
 #include "view_copy.h"
+#include "seam_hooks.h"
 #include "views.h"
 #include "win32.h"
 

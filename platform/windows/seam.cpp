@@ -83,8 +83,8 @@ HANDLE WINAPI hookCreateFileA(LPCSTR fileName, DWORD access, DWORD share,
     if (injectedFailure(Call::CreateFileA)) {
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE file =
-        systemCalls.createFileA(fileName, access, share, attributes, disposition, flags, templateFile);
+    HANDLE file = systemCalls.createFileA(fileName, access, share, attributes, disposition, flags,
+                                          templateFile);
     return holding(file, file != INVALID_HANDLE_VALUE);
 }
 
@@ -94,7 +94,8 @@ HANDLE WINAPI hookCreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attribut
     if (injectedFailure(Call::CreateFileMappingA)) {
         return nullptr;
     }
-    HANDLE mapping = systemCalls.createFileMappingA(file, attributes, protect, sizeHigh, sizeLow, name);
+    HANDLE mapping =
+        systemCalls.createFileMappingA(file, attributes, protect, sizeHigh, sizeLow, name);
     return holding(mapping, mapping != nullptr);
 }
 
@@ -150,7 +151,8 @@ DWORD WINAPI hookFormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DW
     if (injectedFailure(Call::FormatMessageA)) {
         return 0;
     }
-    return systemCalls.formatMessageA(flags, source, messageId, languageId, buffer, size, arguments);
+    return systemCalls.formatMessageA(flags, source, messageId, languageId, buffer, size,
+                                      arguments);
 }
 
 BOOL WINAPI hookCharToOemA(LPCSTR source, LPSTR destination) {
@@ -186,8 +188,7 @@ int WINAPI hookMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
 // Points the import table's entry for `name` at `hook`, keeping the system's function in
 // `original`; nothing when the program imports no such function.
-template <typename Function>
-void hookImport(const char* name, Function hook, Function& original) {
+template <typename Function> void hookImport(const char* name, Function hook, Function& original) {
     auto* base = reinterpret_cast<unsigned char*>(GetModuleHandleW(nullptr));
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
@@ -196,8 +197,8 @@ void hookImport(const char* name, Function hook, Function& original) {
     auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
     for (; library->Name != 0; ++library) {
         const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(
-            base + (library->OriginalFirstThunk != 0 ? library->OriginalFirstThunk
-                                                      : library->FirstThunk));
+            base +
+            (library->OriginalFirstThunk != 0 ? library->OriginalFirstThunk : library->FirstThunk));
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
         for (; names->u1.AddressOfData != 0; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
@@ -213,8 +214,7 @@ void hookImport(const char* name, Function hook, Function& original) {
                            &protection);
             original = reinterpret_cast<Function>(slots->u1.Function);
             slots->u1.Function = reinterpret_cast<ULONG_PTR>(hook);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection,
-                           &protection);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
             return;
         }
     }
@@ -225,7 +225,7 @@ void hookImport(const char* name, Function hook, Function& original) {
 void installHooks() {
     hookImport("GetModuleFileNameW", hookGetModuleFileNameW, systemCalls.getModuleFileNameW);
     hookImport("GetFileVersionInfoSizeW", hookGetFileVersionInfoSizeW,
-         systemCalls.getFileVersionInfoSizeW);
+               systemCalls.getFileVersionInfoSizeW);
     hookImport("GetFileVersionInfoW", hookGetFileVersionInfoW, systemCalls.getFileVersionInfoW);
     hookImport("VerQueryValueA", hookVerQueryValueA, systemCalls.verQueryValueA);
     hookImport("OpenFileMappingA", hookOpenFileMappingA, systemCalls.openFileMappingA);

@@ -141,16 +141,15 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     int errPipe = -1;
     const bool prepared =
         posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str()) == 0 &&
-        (launch.oneFileForBoth
-             ? prepareStream(actions, 1, StreamTarget::File, outPath, outPipe) &&
-                   posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0
-             : prepareStream(actions, 1, launch.out, outPath, outPipe) &&
-                   prepareStream(actions, 2, launch.err, errPath, errPipe));
+        (launch.oneFileForBoth ? prepareStream(actions, 1, StreamTarget::File, outPath, outPipe) &&
+                                     posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0
+                               : prepareStream(actions, 1, launch.out, outPath, outPipe) &&
+                                     prepareStream(actions, 2, launch.err, errPath, errPipe));
     pid_t child = -1;
     std::fflush(nullptr);
-    const bool started = prepared && posix_spawn(&child, program.c_str(), &actions, nullptr,
-                                                 pointersTo(arguments).data(),
-                                                 pointersTo(environment).data()) == 0;
+    const bool started =
+        prepared && posix_spawn(&child, program.c_str(), &actions, nullptr,
+                                pointersTo(arguments).data(), pointersTo(environment).data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     for (const int end : {outPipe, errPipe}) {
         if (end != -1) {

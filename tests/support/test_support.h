@@ -60,8 +60,8 @@ inline bool underWine() {
 // A check that Windows and the stand-in pass and wine is known to fail, marked as wine's own
 // tests mark theirs todo_wine: under wine it must still fail, so that a wine release that mends
 // it is noticed and the mark removed.
-#define EXPECT_TODO_WINE(condition)                                                              \
-    EXPECT_EQ(static_cast<bool>(condition), !underWine())                                        \
+#define EXPECT_TODO_WINE(condition)                                                                \
+    EXPECT_EQ(static_cast<bool>(condition), !underWine())                                          \
         << (underWine() ? "fixed in wine, remove the mark: " : "") << #condition
 
 // Shows control characters so that a failing comparison of texts is readable.
