@@ -76,10 +76,10 @@ class EndToEnd : public ::testing::Test {
 #endif
     }
 
-    // Each program, copied into the folder and started there, shows the empty report under its
-    // caption.
+    // Each program, copied into the folder and started from inside it or by its whole path,
+    // shows the empty report under its caption.
     static void runFromFolder(const std::vector<std::string>& programs,
-                              const std::filesystem::path& folder);
+                              const std::filesystem::path& folder, bool startInside);
 
     ScopedWorkDirectory directory;
 };
@@ -576,28 +576,38 @@ TEST_F(EndToEnd, FindsItsCaptionInAFolderOfAnyName) {
     while (longFolder.native().size() <= 300) {
         longFolder /= std::string(60, 'l');
     }
-    for (const fs::path& folder : {fs::current_path() / fs::u8path(u8"Статистика"), longFolder}) {
-        SCOPED_TRACE(folder.string().size());
-        fs::create_directories(folder);
-        runFromFolder(programs, folder);
+    const fs::path cyrillicFolder = fs::current_path() / fs::u8path(u8"Статистика");
+    fs::create_directories(cyrillicFolder);
+    // Started by a path relative to that folder, so that no text of ours has to name it.
+    runFromFolder(programs, cyrillicFolder, true);
+    // Started by its whole path from here. Windows, and wine with it, starts no program whose
+    // path is longer than MAX_PATH (CreateProcess fails, also with a "\\?\" path) unless long
+    // paths are enabled system-wide, so there the program's own path never needs more.
+    if (!underWine()) {
+        fs::create_directories(longFolder);
+        runFromFolder(programs, longFolder, false);
     }
 }
 
 void EndToEnd::runFromFolder(const std::vector<std::string>& programs,
-                             const std::filesystem::path& folder) {
+                             const std::filesystem::path& folder, bool startInside) {
     namespace fs = std::filesystem;
     for (const std::string& original : programs) {
         const fs::path copy = folder / fs::path(original).filename();
         fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
-        // Started by a path relative to that folder, so that no text of ours has to name it.
         const fs::path previous = fs::current_path();
-        fs::current_path(folder);
         ProgramLaunch launch;
-        launch.commandLine = {(fs::path(".") / copy.filename()).string()};
-        launch.directory = ".";
+        if (startInside) {
+            fs::current_path(folder);
+            launch.commandLine = {(fs::path(".") / copy.filename()).string()};
+            launch.directory = ".";
+        } else {
+            launch.commandLine = {copy.string()};
+            launch.directory = previous.string();
+        }
         const ProgramRun result = runProgram(launch);
         fs::current_path(previous);
-        EXPECT_EQ(result.exitCode, 0) << copy.filename();
+        EXPECT_EQ(result.exitCode, 0) << copy.string().size() << " characters: " << copy;
         expectBox(result, usingFile, caption, emptyReport, MB_ICONINFORMATION);
     }
 }
