@@ -20,11 +20,16 @@ bool caughtMessageBox(LPCSTR text, LPCSTR caption, UINT type);
 void prepareSeam();
 void platformReset();
 #else
-inline bool injectedFailure(Call /*call*/, const void* /*subject*/ = nullptr) {
+// Always inlined, so that not even an empty copy reaches the program, also in a build that
+// inlines nothing else.
+[[gnu::always_inline]] inline bool injectedFailure(Call /*call*/,
+                                                   const void* /*subject*/ = nullptr) {
     return false;
 }
-inline void recordSecurityAttributes(Call /*call*/, const SECURITY_ATTRIBUTES* /*attributes*/) {}
-inline bool caughtMessageBox(LPCSTR /*text*/, LPCSTR /*caption*/, UINT /*type*/) {
+[[gnu::always_inline]] inline void
+recordSecurityAttributes(Call /*call*/, const SECURITY_ATTRIBUTES* /*attributes*/) {}
+[[gnu::always_inline]] inline bool caughtMessageBox(LPCSTR /*text*/, LPCSTR /*caption*/,
+                                                    UINT /*type*/) {
     return false;
 }
 #endif

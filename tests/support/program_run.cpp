@@ -99,10 +99,11 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     return pointers;
 }
 
-// Waits for the child for at most a minute; one that runs longer is killed, as a program that
-// never shows its box would hang the test run.
+// Waits for the child for at most ten minutes (a loop of 300 runs under the sanitizers takes
+// two); one that runs longer is killed, as a program that never shows its box would hang the
+// test run.
 int waitFor(pid_t child) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
