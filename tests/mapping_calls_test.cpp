@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -229,6 +230,42 @@ TEST_F(MappingCalls, ViewsStartOnTheAllocationGranularityAndEndWithinTheObject) 
 }
 
 #ifndef _WIN32
+// The descriptors that a child program would inherit: those without close-on-exec.
+unsigned inheritableDescriptors() {
+    unsigned count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int descriptor = std::stoi(entry.path().filename().string());
+        const int flags = fcntl(descriptor, F_GETFD);
+        count += flags != -1 && (flags & FD_CLOEXEC) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// Natively a handle is a descriptor, and it reaches child programs only when the caller asked
+// for an inheritable handle, as on Windows.
+TEST_F(MappingCalls, HandlesReachChildProgramsOnlyWhenInheritable) {
+    unsigned char record[120] = {};
+    const ControllerMapping controller(record);
+    ASSERT_TRUE(controller.ok());
+    for (const BOOL inherit : {FALSE, TRUE}) {
+        SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, inherit};
+        const unsigned before = inheritableDescriptors();
+        HANDLE file = CreateFileA("stats.dat", readWrite, shareBoth, &attributes, OPEN_ALWAYS,
+                                  randomAccess, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        HANDLE mapping =
+            CreateFileMappingA(file, &attributes, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr);
+        ASSERT_NE(mapping, nullptr);
+        HANDLE named = OpenFileMappingA(FILE_MAP_READ, inherit, "VXStatistics");
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(inheritableDescriptors(), before + (inherit ? 3u : 0u)) << inherit;
+        for (HANDLE handle : {named, mapping, file}) {
+            EXPECT_TRUE(CloseHandle(handle));
+        }
+        EXPECT_EQ(inheritableDescriptors(), before);
+    }
+}
+
 // A shared-memory name cannot hold '/', which Windows takes as an ordinary character; the
 // stand-in refuses such a name rather than reach outside /dev/shm.
 TEST_F(MappingCalls, AMappingNameWithASlashIsRefused) {
