@@ -178,6 +178,27 @@ TEST_F(MappingCalls, GetFileSizeGivesTheHighWordOfALargeFile) {
     SetLastError(sentinel);
     EXPECT_EQ(GetFileSize(file, &high), 0x40000007u);
     EXPECT_EQ(high, 1u);
+    // A read-only object of the file's size, given in two words, and one a byte larger.
+    HANDLE mapping =
+        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READONLY, 1, 0x40000007, nullptr);
+    EXPECT_NE(mapping, nullptr);
+    EXPECT_TRUE(CloseHandle(mapping));
+    SetLastError(sentinel);
+    EXPECT_EQ(CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READONLY, 1, 0x40000008, nullptr),
+              nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+// A file opened for reading only cannot back an object that may be written.
+TEST_F(MappingCalls, AReadOnlyFileRefusesAWritableObject) {
+    writeFile("stats.dat", patternBytes(120));
+    HANDLE file = openAlways("stats.dat", GENERIC_READ);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetLastError(sentinel);
+    EXPECT_EQ(CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 0, nullptr),
+              nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(CloseHandle(file));
 }
 
