@@ -11,6 +11,8 @@
 #include "program_run.h"
 
 #include <elf.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -60,6 +62,8 @@ TEST(VersionInfo, AFileWithoutOneGivesNothing) {
     EXPECT_EQ(info.queryValue(nullptr), nullptr);
     const FileVerInfo missing(L"no-such-program");
     EXPECT_EQ(missing.queryValue(nullptr), nullptr);
+    const FileVerInfo unnamed(L"");
+    EXPECT_EQ(unnamed.queryValue(nullptr), nullptr);
 }
 
 // The program's own path, whole or cut to the buffer, as the caption's lookup relies on it.
@@ -134,6 +138,38 @@ TEST(VersionInfo, ABlockCutToTheBufferHoldsOnlyWhatFits) {
     EXPECT_FALSE(GetFileVersionInfoW(path.c_str(), 0, sizeof tiny, tiny));
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(std::string(tiny, 3), "###");
+}
+
+// A block whose last text ends exactly at its recorded end, right before a page that cannot be
+// read: a value that is not there is not found, and nothing past the block is read. Reading the
+// block leaves no descriptor open.
+TEST(VersionInfo, TheStandInReadsNothingPastTheBlockAndKeepsNoDescriptor) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* pages =
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    constexpr char entries[] = "\\A\0b";
+    constexpr std::uint32_t length = sizeof(std::uint32_t) + sizeof entries;
+    char* block = static_cast<char*>(pages) + page - length;
+    std::memcpy(block, &length, sizeof length);
+    std::memcpy(block + sizeof length, entries, sizeof entries);
+    void* text = nullptr;
+    EXPECT_FALSE(VerQueryValueA(block, "\\C", &text, nullptr));
+    ASSERT_TRUE(VerQueryValueA(block, "\\a", &text, nullptr));
+    EXPECT_STREQ(static_cast<const char*>(text), "b");
+    munmap(pages, 2 * page);
+
+    const auto openDescriptors = [] {
+        const auto descriptors = std::filesystem::directory_iterator("/proc/self/fd");
+        return std::distance(begin(descriptors), end(descriptors));
+    };
+    const auto before = openDescriptors();
+    const std::wstring path = widen(program);
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+    std::string copy(size, '\0');
+    EXPECT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, copy.data()));
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 // A version section whose recorded place lies beyond the end of the file: the size can be had,
