@@ -147,3 +147,33 @@ TEST_F(FileMapFaults, DestroyingAnEmptyMapMakesNoSystemCall) {
 }
 
 } // namespace
+
+namespace {
+
+// Write access refused, and then the file's size cannot be had: the read-only attempt gives up
+// and closes its file, as a record it cannot measure may be shorter than the view.
+TEST_F(FileMapFaults, TheReadOnlyAttemptGivesUpWhenTheFilesSizeIsUnknown) {
+    writeFile(fileName, patternBytes(120));
+    seam::failCall(Call::OpenFileMappingA, ERROR_FILE_NOT_FOUND);
+    seam::failCall(Call::CreateFileA, ERROR_ACCESS_DENIED, 1, true);
+    seam::failCall(Call::GetFileSize, ERROR_INVALID_HANDLE);
+    const auto map = makeMap();
+    EXPECT_EQ(map->view(), nullptr);
+    EXPECT_EQ(map->lastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(callCount(Call::CreateFileA), 2u);
+    EXPECT_EQ(callCount(Call::CloseHandle), 1u);
+    EXPECT_EQ(map->fileHandle(), INVALID_HANDLE_VALUE);
+}
+
+// Without a size, the map takes its file's, also past 4 GiB (sparse, so it takes no room).
+TEST_F(FileMapFaults, WithoutASizeTheMapTakesTheFilesSizeInTwoWords) {
+    constexpr std::uint64_t size = 5 * (std::uint64_t{1} << 30) + 7;
+    writeFile(fileName, "");
+    std::filesystem::resize_file(fileName, size);
+    FileMap map(fileName, nullptr, 0, 0, 120, FileMap::ReadOnly, nullptr);
+    ASSERT_NE(map.view(), nullptr);
+    EXPECT_EQ(map.mappingSize(), size);
+    EXPECT_EQ(map.mappedBytes(), 120u);
+}
+
+} // namespace

@@ -365,6 +365,14 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSeesItsFileCutShort) {
             std::exit(0);
         },
         endedAbnormally, "");
+    EXPECT_EXIT(
+        {
+            char again[120];
+            copyFromView(again, view, sizeof again);
+            kill(getpid(), SIGBUS); // from a process: si_code SI_USER, where raise gives SI_TKILL
+            std::exit(0);
+        },
+        endedAbnormally, "");
     std::filesystem::resize_file("stats.dat", 0);
     EXPECT_EXIT(
         {

@@ -68,7 +68,8 @@ TEST(VersionInfo, AFileWithoutOneGivesNothing) {
 
 // The program's own path, whole or cut to the buffer, as the caption's lookup relies on it.
 TEST(VersionInfo, ModuleFileNameIsTheProgramsPathOrItsStartCutToTheBuffer) {
-    wchar_t whole[4096] = {};
+    wchar_t whole[4096];
+    std::wmemset(whole, L'#', 4096);
     const DWORD length = GetModuleFileNameW(nullptr, whole, 4096);
     ASSERT_GT(length, 0u);
     EXPECT_EQ(std::wcslen(whole), length);
