@@ -111,7 +111,8 @@ bool injectedFailure(Call call, const void* subject) {
     log.push_back(LoggedCall{call, subject});
     const FailureRule& rule = rules[indexOf(call)];
     if (!rule.active || count < rule.nth || (rule.once && count != rule.nth)) {
-        if (const auto& action = actions[indexOf(call)]) {
+        const auto& action = actions[indexOf(call)];
+        if (action) {
             action(count);
         }
         return false;

@@ -63,7 +63,7 @@ struct LoggedCall {
 };
 std::vector<LoggedCall> callLog();
 std::ostream& operator<<(std::ostream& out, const LoggedCall& logged);
-std::ostream& operator<<(std::ostream& out, const std::vector<LoggedCall>& log);
+std::ostream& operator<<(std::ostream& out, const std::vector<LoggedCall>& calls);
 
 // What the last CreateFileA or CreateFileMappingA call received as security attributes.
 struct SeenSecurityAttributes {
