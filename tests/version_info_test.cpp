@@ -159,6 +159,10 @@ TEST(VersionInfo, TheStandInReadsNothingPastTheBlockAndKeepsNoDescriptor) {
     EXPECT_FALSE(VerQueryValueA(block, "\\C", &text, nullptr));
     ASSERT_TRUE(VerQueryValueA(block, "\\a", &text, nullptr));
     EXPECT_STREQ(static_cast<const char*>(text), "b");
+    // An empty program name, as the caption's lookup passes when the program's path is unknown.
+    auto* emptyName = reinterpret_cast<wchar_t*>(static_cast<char*>(pages) + page) - 1;
+    *emptyName = L'\0';
+    EXPECT_EQ(GetFileVersionInfoSizeW(emptyName, nullptr), 0u);
     munmap(pages, 2 * page);
 
     const auto openDescriptors = [] {
