@@ -77,7 +77,7 @@ bool releases(Call call) {
 class Scenario {
   public:
     explicit Scenario(bool controllerRunning) : running(controllerRunning) {}
-    virtual ~Scenario() = default;
+    ~Scenario() = default;
     Scenario(const Scenario&) = delete;
     Scenario& operator=(const Scenario&) = delete;
 
