@@ -3,6 +3,7 @@
 
 #include <array>
 #include <iterator>
+#include <set>
 #include <utility>
 
 namespace seam {
@@ -23,6 +24,7 @@ std::array<SeenSecurityAttributes, callKinds> seenAttributes;
 std::vector<LoggedCall> log;
 bool catching = false;
 std::vector<CaughtBox> boxes;
+std::set<const void*> localBlocks;
 
 std::size_t indexOf(Call call) {
     return static_cast<std::size_t>(call);
@@ -82,6 +84,7 @@ void resetSeam() {
     log.clear();
     catching = false;
     boxes.clear();
+    localBlocks.clear();
     platformReset();
 }
 
@@ -95,6 +98,10 @@ std::vector<LoggedCall> callLog() {
 
 SeenSecurityAttributes lastSecurityAttributes(Call call) {
     return seenAttributes[indexOf(call)];
+}
+
+unsigned heldLocalBlocks() {
+    return static_cast<unsigned>(localBlocks.size());
 }
 
 void catchMessageBoxes() {
@@ -125,6 +132,17 @@ void recordSecurityAttributes(Call call, const SECURITY_ATTRIBUTES* attributes) 
     SeenSecurityAttributes& seen = seenAttributes[indexOf(call)];
     seen.given = attributes != nullptr;
     seen.value = attributes != nullptr ? *attributes : SECURITY_ATTRIBUTES{};
+}
+
+void recordLocalBlock(const void* block, bool allocated) {
+    if (block == nullptr) {
+        return;
+    }
+    if (allocated) {
+        localBlocks.insert(block);
+    } else {
+        localBlocks.erase(block);
+    }
 }
 
 bool caughtMessageBox(LPCSTR text, LPCSTR caption, UINT type) {

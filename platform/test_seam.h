@@ -75,6 +75,9 @@ SeenSecurityAttributes lastSecurityAttributes(Call call);
 // The handles and views the process holds now, of those the seam can see.
 unsigned heldObjects();
 
+// The local-heap blocks handed out by LocalAlloc since the last reset and not yet freed.
+unsigned heldLocalBlocks();
+
 // While catching, MessageBoxA shows nothing and returns IDOK; each box is recorded, with what
 // was held when it was asked for. A box that the seam makes fail is recorded as well.
 struct CaughtBox {

@@ -126,6 +126,7 @@ struct Outcome {
     std::vector<seam::CaughtBox> boxes;
     unsigned heldBefore = 0;
     unsigned heldAfter = 0;
+    unsigned localBlocksAfter = 0; // counted from the run's start
 };
 
 Outcome runWinMain() {
@@ -140,6 +141,7 @@ Outcome runWinMain() {
         outcome.err = streams.err();
     }
     outcome.heldAfter = seam::heldObjects();
+    outcome.localBlocksAfter = seam::heldLocalBlocks();
     outcome.log = seam::callLog();
     outcome.boxes = seam::caughtBoxes();
     // A failed attachment lasts for the rest of a process; each run here is a process of its own.
@@ -219,6 +221,7 @@ void checkInvariants(const Scenario& scenario, const Outcome& run, const Outcome
     const unsigned leaked = releases(failed) ? failures : 0;
     EXPECT_EQ(box.heldObjects, run.heldBefore + leaked);
     EXPECT_EQ(run.heldAfter, run.heldBefore + leaked);
+    EXPECT_EQ(run.localBlocksAfter, 0u) << "a local-heap block was not freed";
     const auto boxCall = std::find_if(run.log.begin(), run.log.end(), [](const auto& logged) {
         return logged.call == Call::MessageBoxA;
     });

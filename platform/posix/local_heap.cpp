@@ -19,11 +19,13 @@ HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
     if (block == nullptr) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     }
+    seam::recordLocalBlock(block, true);
     return block;
 }
 
 // Frees the block; returns null (also for a null block).
 HLOCAL LocalFree(HLOCAL memory) {
+    seam::recordLocalBlock(memory, false);
     std::free(memory);
     return nullptr;
 }

@@ -35,6 +35,8 @@ struct Originals {
     decltype(&::CloseHandle) closeHandle;
     decltype(&::FormatMessageA) formatMessageA;
     decltype(&::CharToOemA) charToOemA;
+    decltype(&::LocalAlloc) localAlloc;
+    decltype(&::LocalFree) localFree;
     decltype(&::GetDateFormatA) getDateFormatA;
     decltype(&::GetTimeFormatA) getTimeFormatA;
     decltype(&::MessageBoxA) messageBoxA;
@@ -162,6 +164,20 @@ BOOL WINAPI hookCharToOemA(LPCSTR source, LPSTR destination) {
     return systemCalls.charToOemA(source, destination);
 }
 
+HLOCAL WINAPI hookLocalAlloc(UINT flags, SIZE_T bytes) {
+    if (injectedFailure(Call::LocalAlloc)) {
+        return nullptr;
+    }
+    HLOCAL block = systemCalls.localAlloc(flags, bytes);
+    recordLocalBlock(block, true);
+    return block;
+}
+
+HLOCAL WINAPI hookLocalFree(HLOCAL block) {
+    recordLocalBlock(block, false);
+    return systemCalls.localFree(block);
+}
+
 int WINAPI hookGetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format,
                               LPSTR text, int size) {
     if (injectedFailure(Call::GetDateFormatA)) {
@@ -238,6 +254,8 @@ void installHooks() {
     hookImport("CloseHandle", hookCloseHandle, systemCalls.closeHandle);
     hookImport("FormatMessageA", hookFormatMessageA, systemCalls.formatMessageA);
     hookImport("CharToOemA", hookCharToOemA, systemCalls.charToOemA);
+    hookImport("LocalAlloc", hookLocalAlloc, systemCalls.localAlloc);
+    hookImport("LocalFree", hookLocalFree, systemCalls.localFree);
     hookImport("GetDateFormatA", hookGetDateFormatA, systemCalls.getDateFormatA);
     hookImport("GetTimeFormatA", hookGetTimeFormatA, systemCalls.getTimeFormatA);
     hookImport("MessageBoxA", hookMessageBoxA, systemCalls.messageBoxA);
