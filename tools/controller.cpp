@@ -26,6 +26,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -75,16 +76,19 @@ int run(char** arguments) {
     return static_cast<int>(exitCode);
 }
 #else
+// Started with posix_spawnp: the writer thread is already running, and nothing may run between
+// fork and exec in a process whose other threads may hold locks.
 int run(char** arguments) {
     std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        execvp(arguments[0], arguments);
-        std::perror("vxcontroller: exec");
-        _exit(setupFailed);
+    pid_t child = -1;
+    const int error = posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments, environ);
+    if (error != 0) {
+        std::fprintf(stderr, "vxcontroller: cannot start %s: %s\n", arguments[0],
+                     std::strerror(error));
+        return setupFailed;
     }
     int status = 0;
-    if (child == -1 || waitpid(child, &status, 0) != child) {
+    if (waitpid(child, &status, 0) != child) {
         return setupFailed;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
