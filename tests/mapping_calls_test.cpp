@@ -220,6 +220,7 @@ TEST_F(MappingCalls, ViewsStartOnTheAllocationGranularityAndEndWithinTheObject) 
         {0, 65536, 0, 0},
         {0, 2 * 65536, 0, 0},
         {0, 3 * 65536, 0, ERROR_INVALID_PARAMETER},
+        {0, 3 * 65536, 1, ERROR_INVALID_PARAMETER},
         {0, 4096, 0, ERROR_MAPPED_ALIGNMENT},
         {part, 65536, 0, 0},
         {part, 65536, 100, 0},
