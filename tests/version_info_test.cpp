@@ -64,6 +64,14 @@ TEST(VersionInfo, AFileWithoutOneGivesNothing) {
     EXPECT_EQ(missing.queryValue(nullptr), nullptr);
     const FileVerInfo unnamed(L"");
     EXPECT_EQ(unnamed.queryValue(nullptr), nullptr);
+
+    char block[64];
+    SetLastError(0);
+    EXPECT_EQ(GetFileVersionInfoSizeW(L"no-such-program", nullptr), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    SetLastError(0);
+    EXPECT_FALSE(GetFileVersionInfoW(L"no-such-program", 0, sizeof block, block));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 // The program's own path, whole or cut to the buffer, as the caption's lookup relies on it.
