@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+
 #include <memory>
 
 namespace {
@@ -165,15 +168,42 @@ TEST_F(FileMapFaults, TheReadOnlyAttemptGivesUpWhenTheFilesSizeIsUnknown) {
     EXPECT_EQ(map->fileHandle(), INVALID_HANDLE_VALUE);
 }
 
-// Without a size, the map takes its file's, also past 4 GiB (sparse, so it takes no room).
-TEST_F(FileMapFaults, WithoutASizeTheMapTakesTheFilesSizeInTwoWords) {
-    constexpr std::uint64_t size = 5 * (std::uint64_t{1} << 30) + 7;
+// The extent a map records: the caller's, or its file's size and the rest of it after the view's
+// offset, also past 4 GiB (a sparse file, which takes no room), where sizes and offsets go to the
+// system in two words.
+TEST_F(FileMapFaults, RecordsTheExtentOfItsFileAndViewInTwoWords) {
+    constexpr std::uint64_t gibibyte = std::uint64_t{1} << 30;
+    constexpr std::uint64_t fileSize = 5 * gibibyte + 7;
     writeFile(fileName, "");
-    std::filesystem::resize_file(fileName, size);
-    FileMap map(fileName, nullptr, 0, 0, 120, FileMap::ReadOnly, nullptr);
-    ASSERT_NE(map.view(), nullptr);
-    EXPECT_EQ(map.mappingSize(), size);
-    EXPECT_EQ(map.mappedBytes(), 120u);
+    std::filesystem::resize_file(fileName, fileSize);
+    {
+        std::fstream file(fileName, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(4 * gibibyte));
+        file << "past four gibibytes";
+    }
+    const struct {
+        std::uint64_t size;
+        std::uint64_t offset;
+        std::uint32_t bytes;
+        std::uint64_t sizeRecorded;
+        std::uint32_t bytesRecorded;
+        const char* start; // what the view begins with
+    } rows[] = {
+        {0, 0, 120, fileSize, 120, ""},
+        {fileSize, 4 * gibibyte, 20, fileSize, 20, "past four gibibytes"},
+        {0, 4 * gibibyte, 0, fileSize, gibibyte + 7, "past four gibibytes"},
+        {1, 0, 0, 1, 1, ""},
+    };
+    for (const auto& row : rows) {
+        const FileMap map(fileName, nullptr, row.size, row.offset, row.bytes, FileMap::ReadOnly,
+                          nullptr);
+        ASSERT_NE(map.view(), nullptr) << row.size << "@" << row.offset;
+        EXPECT_EQ(map.mappingSize(), row.sizeRecorded) << row.size << "@" << row.offset;
+        EXPECT_EQ(map.mappedBytes(), row.bytesRecorded) << row.size << "@" << row.offset;
+        EXPECT_EQ(std::string(static_cast<const char*>(map.view()), std::strlen(row.start)),
+                  row.start)
+            << row.size << "@" << row.offset;
+    }
 }
 
 } // namespace
