@@ -51,19 +51,18 @@ FileMap::~FileMap() {
 // The controller's live object. A failure here frees the security-attributes copy, so the file
 // and object that the create path then makes get the process's default security.
 bool FileMap::openByName() {
-    const ModeAccess access = accessFor(mode);
     const BOOL inherit = securityAttributes != nullptr ? securityAttributes->bInheritHandle : FALSE;
-    mapping = OpenFileMappingA(access.mapAccess, inherit, mappingName);
+    mapping = OpenFileMappingA(accessFor(currentMode()).mapAccess, inherit, mappingName);
     if (mapping == nullptr && refusedWrite()) {
-        mapping = OpenFileMappingA(FILE_MAP_READ, inherit, mappingName);
+        mapping = OpenFileMappingA(accessFor(ReadOnly).mapAccess, inherit, mappingName);
         readOnlyView = mapping != nullptr;
     }
     if (mapping == nullptr) {
         failureCleanUp();
         return false;
     }
-    viewBase = MapViewOfFile(mapping, readOnlyView ? FILE_MAP_READ : access.mapAccess,
-                             highWord(offset), lowWord(offset), bytesToMap);
+    viewBase = MapViewOfFile(mapping, accessFor(currentMode()).mapAccess, highWord(offset),
+                             lowWord(offset), bytesToMap);
     if (viewBase == nullptr) {
         failureCleanUp();
         return false;
@@ -73,9 +72,8 @@ bool FileMap::openByName() {
 }
 
 void FileMap::createOverFile(const char* fileName) {
-    const ModeAccess access = accessFor(mode);
-    file = CreateFileA(fileName, access.fileAccess, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       securityAttributes, OPEN_ALWAYS,
+    file = CreateFileA(fileName, accessFor(currentMode()).fileAccess,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, securityAttributes, OPEN_ALWAYS,
                        FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && refusedWrite() && !openForReading(fileName)) {
         SetLastError(ERROR_ACCESS_DENIED); // the reason the user can act on
@@ -84,20 +82,24 @@ void FileMap::createOverFile(const char* fileName) {
         failureCleanUp();
         return;
     }
-    mapping = CreateFileMappingA(file, securityAttributes,
-                                 readOnlyView ? SEC_COMMIT | PAGE_READONLY : access.protection,
+    mapping = CreateFileMappingA(file, securityAttributes, accessFor(currentMode()).protection,
                                  highWord(size), lowWord(size), mappingName);
     if (mapping == nullptr) {
         failureCleanUp();
         return;
     }
-    viewBase = MapViewOfFile(mapping, readOnlyView ? FILE_MAP_READ : access.mapAccess,
-                             highWord(offset), lowWord(offset), bytesToMap);
+    viewBase = MapViewOfFile(mapping, accessFor(currentMode()).mapAccess, highWord(offset),
+                             lowWord(offset), bytesToMap);
     if (viewBase == nullptr) {
         failureCleanUp();
         return;
     }
     fillIn();
+}
+
+// The caller's mode, or ReadOnly once write access was refused and reading will do.
+FileMap::Mode FileMap::currentMode() const {
+    return readOnlyView ? ReadOnly : mode;
 }
 
 // The record is only read, so when write access is refused (another user's object or file, or
@@ -110,9 +112,9 @@ bool FileMap::refusedWrite() const {
 // Opens an existing file for reading, when it already holds the whole mapping; a file that would
 // have to be created or grown is closed again.
 bool FileMap::openForReading(const char* fileName) {
-    file =
-        CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, securityAttributes,
-                    OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = CreateFileA(fileName, accessFor(ReadOnly).fileAccess, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       securityAttributes, OPEN_EXISTING,
+                       FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -165,4 +167,5 @@ void FileMap::close() {
     }
     delete securityAttributes;
     securityAttributes = nullptr;
+    readOnlyView = false; // a failed attempt by name leaves the file its own access
 }

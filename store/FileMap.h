@@ -33,12 +33,11 @@ class FileMap {
     std::uint64_t mappingSize() const { return size; }
     std::uint32_t mappedBytes() const { return bytesToMap; }
     const SECURITY_ATTRIBUTES* securityAttributesCopy() const { return securityAttributes; }
-    // In ReadWrite mode, true when write access was refused and the view was mapped for reading.
-    bool viewIsReadOnly() const { return readOnlyView; }
 
   private:
     bool openByName();
     void createOverFile(const char* fileName);
+    Mode currentMode() const;
     bool refusedWrite() const;
     bool openForReading(const char* fileName);
     void fillIn();
