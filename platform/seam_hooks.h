@@ -14,13 +14,14 @@ bool injectedFailure(Call call, const void* subject = nullptr);
 void recordSecurityAttributes(Call call, const SECURITY_ATTRIBUTES* attributes);
 // Records the box while boxes are caught; true when it is not to be shown.
 bool caughtMessageBox(LPCSTR text, LPCSTR caption, UINT type);
+// Records a handle or view handed out (`acquired`) or released.
+void recordHeld(const void* object, bool acquired);
 // Records a local-heap block handed out (`allocated`) or given back.
 void recordLocalBlock(const void* block, bool allocated);
 
 // Each platform's part: made ready before a test first uses the seam (the import hooks on
-// Windows), and told when a test resets it.
+// Windows).
 void prepareSeam();
-void platformReset();
 #else
 // Always inlined, so that not even an empty copy reaches the program, also in a build that
 // inlines nothing else.
@@ -34,6 +35,7 @@ recordSecurityAttributes(Call /*call*/, const SECURITY_ATTRIBUTES* /*attributes*
                                                     UINT /*type*/) {
     return false;
 }
+[[gnu::always_inline]] inline void recordHeld(const void* /*object*/, bool /*acquired*/) {}
 [[gnu::always_inline]] inline void recordLocalBlock(const void* /*block*/, bool /*allocated*/) {}
 #endif
 

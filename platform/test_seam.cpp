@@ -24,7 +24,20 @@ std::array<SeenSecurityAttributes, callKinds> seenAttributes;
 std::vector<LoggedCall> log;
 bool catching = false;
 std::vector<CaughtBox> boxes;
+std::set<const void*> heldObjectSet; // handles and views handed out and not yet released
 std::set<const void*> localBlocks;
+
+// Adds a thing handed out to its set, or takes a released one out; null is never one.
+void track(std::set<const void*>& things, const void* thing, bool handedOut) {
+    if (thing == nullptr) {
+        return;
+    }
+    if (handedOut) {
+        things.insert(thing);
+    } else {
+        things.erase(thing);
+    }
+}
 
 std::size_t indexOf(Call call) {
     return static_cast<std::size_t>(call);
@@ -84,8 +97,8 @@ void resetSeam() {
     log.clear();
     catching = false;
     boxes.clear();
+    heldObjectSet.clear();
     localBlocks.clear();
-    platformReset();
 }
 
 unsigned callCount(Call call) {
@@ -98,6 +111,10 @@ std::vector<LoggedCall> callLog() {
 
 SeenSecurityAttributes lastSecurityAttributes(Call call) {
     return seenAttributes[indexOf(call)];
+}
+
+unsigned heldObjects() {
+    return static_cast<unsigned>(heldObjectSet.size());
 }
 
 unsigned heldLocalBlocks() {
@@ -134,15 +151,12 @@ void recordSecurityAttributes(Call call, const SECURITY_ATTRIBUTES* attributes) 
     seen.value = attributes != nullptr ? *attributes : SECURITY_ATTRIBUTES{};
 }
 
+void recordHeld(const void* object, bool acquired) {
+    track(heldObjectSet, object, acquired);
+}
+
 void recordLocalBlock(const void* block, bool allocated) {
-    if (block == nullptr) {
-        return;
-    }
-    if (allocated) {
-        localBlocks.insert(block);
-    } else {
-        localBlocks.erase(block);
-    }
+    track(localBlocks, block, allocated);
 }
 
 bool caughtMessageBox(LPCSTR text, LPCSTR caption, UINT type) {

@@ -72,7 +72,7 @@ struct SeenSecurityAttributes {
 };
 SeenSecurityAttributes lastSecurityAttributes(Call call);
 
-// The handles and views the process holds now, of those the seam can see.
+// The handles and views handed out since the last reset and not yet released.
 unsigned heldObjects();
 
 // The local-heap blocks handed out by LocalAlloc since the last reset and not yet freed.

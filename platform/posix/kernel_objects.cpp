@@ -3,6 +3,7 @@
 #include "kernel_objects.h"
 
 #include "error_table.h"
+#include "seam_hooks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +28,7 @@ HANDLE registerObject(const KernelObject& object) {
     auto owned = std::make_unique<KernelObject>(object);
     const std::lock_guard<std::mutex> hold(registryLock);
     registry().insert(owned.get());
+    seam::recordHeld(owned.get(), true);
     return owned.release();
 }
 
@@ -48,14 +50,10 @@ bool closeObject(HANDLE handle) {
             return false;
         }
     }
+    seam::recordHeld(object, false);
     ::close(object->descriptor);
     delete object;
     return true;
-}
-
-std::size_t objectCount() {
-    const std::lock_guard<std::mutex> hold(registryLock);
-    return registry().size();
 }
 
 bool sizeOf(int descriptor, std::uint64_t& size) {

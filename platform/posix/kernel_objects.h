@@ -3,7 +3,6 @@
 
 #include "win32.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace standin {
@@ -26,9 +25,6 @@ KernelObject* findObject(HANDLE handle, KernelObject::Kind kind);
 
 // Unregisters the handle and closes its descriptor; false for an unknown handle.
 bool closeObject(HANDLE handle);
-
-// How many handles are open.
-std::size_t objectCount();
 
 // The size of what the descriptor refers to; false with the last error set when it cannot be had.
 bool sizeOf(int descriptor, std::uint64_t& size);

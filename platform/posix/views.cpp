@@ -1,4 +1,5 @@
 // The registry of mapped views.
+#include "seam_hooks.h"
 #include "views.h"
 
 #include <sys/stat.h>
@@ -22,6 +23,7 @@ std::map<const void*, View>& views() {
 void registerView(const void* base, const View& view) {
     const std::lock_guard<std::mutex> hold(viewsLock);
     views()[base] = view;
+    seam::recordHeld(base, true);
 }
 
 bool unregisterView(const void* base, View& view) {
@@ -32,12 +34,8 @@ bool unregisterView(const void* base, View& view) {
     }
     view = found->second;
     views().erase(found);
+    seam::recordHeld(base, false);
     return true;
-}
-
-std::size_t viewCount() {
-    const std::lock_guard<std::mutex> hold(viewsLock);
-    return views().size();
 }
 
 // The size is taken under the lock, so that no other thread can unmap the view and close its

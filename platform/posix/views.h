@@ -19,9 +19,6 @@ void registerView(const void* base, const View& view);
 // no view.
 bool unregisterView(const void* base, View& view);
 
-// How many views are mapped.
-std::size_t viewCount();
-
 // Whether the backing of the view that holds `address` still reaches past its `bytes`: false
 // once its file or shared-memory object has been cut shorter. True for memory that is no view.
 bool backingCovers(const void* address, std::size_t bytes);

@@ -5,18 +5,22 @@
 #include "seam_hooks.h"
 
 #include <cstring>
-#include <set>
 
 namespace seam {
 namespace {
 
-std::set<const void*> held; // handles and views the hooks handed out and saw not yet released
-
 template <typename Result> Result holding(Result result, bool acquired) {
     if (acquired) {
-        held.insert(reinterpret_cast<const void*>(result));
+        recordHeld(reinterpret_cast<const void*>(result), true);
     }
     return result;
+}
+
+BOOL releasing(const void* object, BOOL released) {
+    if (released) {
+        recordHeld(object, false);
+    }
+    return released;
 }
 
 // The system's functions, as the import table held them before the hooks.
@@ -130,22 +134,14 @@ BOOL WINAPI hookUnmapViewOfFile(LPCVOID view) {
     if (injectedFailure(Call::UnmapViewOfFile, view)) {
         return FALSE;
     }
-    const BOOL unmapped = systemCalls.unmapViewOfFile(view);
-    if (unmapped) {
-        held.erase(view);
-    }
-    return unmapped;
+    return releasing(view, systemCalls.unmapViewOfFile(view));
 }
 
 BOOL WINAPI hookCloseHandle(HANDLE object) {
     if (injectedFailure(Call::CloseHandle, object)) {
         return FALSE;
     }
-    const BOOL closed = systemCalls.closeHandle(object);
-    if (closed) {
-        held.erase(object);
-    }
-    return closed;
+    return releasing(object, systemCalls.closeHandle(object));
 }
 
 DWORD WINAPI hookFormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
@@ -266,14 +262,6 @@ void installHooks() {
 void prepareSeam() {
     static const bool installed = (installHooks(), true);
     static_cast<void>(installed);
-}
-
-void platformReset() {
-    held.clear();
-}
-
-unsigned heldObjects() {
-    return static_cast<unsigned>(held.size());
 }
 
 } // namespace seam
