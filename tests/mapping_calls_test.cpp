@@ -88,14 +88,29 @@ TEST_F(MappingCalls, MappingUnderReadWriteExtendsAShorterFileKeepingItsBytes) {
     EXPECT_EQ(readFile("stats.dat"), "abc" + std::string(117, '\0'));
 }
 
-TEST_F(MappingCalls, SizeZeroOverAnEmptyFileIsInvalid) {
-    HANDLE file = openAlways("stats.dat");
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    SetLastError(sentinel);
-    EXPECT_EQ(CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 0, nullptr),
-              nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
-    EXPECT_TRUE(CloseHandle(file));
+// Size zero over an empty file leaves nothing to map; a file opened for reading only cannot back
+// an object that may be written.
+TEST_F(MappingCalls, CreateFileMappingFailsWithTheWindowsCode) {
+    const struct {
+        const char* name;
+        std::size_t fileBytes;
+        DWORD fileAccess;
+        DWORD code;
+    } cases[] = {
+        {"size zero over an empty file", 0, readWrite, ERROR_FILE_INVALID},
+        {"writable object over a read-only file", 120, GENERIC_READ, ERROR_ACCESS_DENIED},
+    };
+    for (const auto& c : cases) {
+        writeFile("stats.dat", patternBytes(c.fileBytes));
+        HANDLE file = openAlways("stats.dat", c.fileAccess);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << c.name;
+        SetLastError(sentinel);
+        EXPECT_EQ(CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 0, nullptr),
+                  nullptr)
+            << c.name;
+        EXPECT_EQ(GetLastError(), c.code) << c.name;
+        EXPECT_TRUE(CloseHandle(file)) << c.name;
+    }
 }
 
 TEST_F(MappingCalls, ViewOfLengthZeroReachesTheEndOfTheObject) {
@@ -187,18 +202,6 @@ TEST_F(MappingCalls, GetFileSizeGivesTheHighWordOfALargeFile) {
     EXPECT_EQ(CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READONLY, 1, 0x40000008, nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
-    EXPECT_TRUE(CloseHandle(file));
-}
-
-// A file opened for reading only cannot back an object that may be written.
-TEST_F(MappingCalls, AReadOnlyFileRefusesAWritableObject) {
-    writeFile("stats.dat", patternBytes(120));
-    HANDLE file = openAlways("stats.dat", GENERIC_READ);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    SetLastError(sentinel);
-    EXPECT_EQ(CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 0, nullptr),
-              nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(CloseHandle(file));
 }
 
