@@ -17,8 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
+#include <map>
 #endif
 
 std::string scratchDirectory() {
@@ -68,22 +68,24 @@ bool prepareStream(posix_spawn_file_actions_t& actions, int descriptor, StreamTa
     return false;
 }
 
-// The test's environment with LC_ALL=C, then the launch's own variables and PATH.
+// The test's environment with LC_ALL=C, then the launch's own variables and PATH; a later value
+// of a name replaces an earlier one, as setenv would.
 std::vector<std::string> environmentFor(const ProgramLaunch& launch) {
-    std::vector<std::pair<std::string, std::string>> variables = {{"LC_ALL", "C"}};
-    variables.insert(variables.end(), launch.environment.begin(), launch.environment.end());
-    if (!launch.path.empty()) {
-        variables.emplace_back("PATH", launch.path);
-    }
-    std::vector<std::string> entries;
+    std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        if (std::none_of(variables.begin(), variables.end(),
-                         [&name](const auto& variable) { return variable.first == name; })) {
-            entries.push_back(text);
-        }
+        const std::size_t equals = text.find('=');
+        variables[text.substr(0, equals)] =
+            equals == std::string::npos ? std::string() : text.substr(equals + 1);
     }
+    variables["LC_ALL"] = "C";
+    for (const auto& [name, value] : launch.environment) {
+        variables[name] = value;
+    }
+    if (!launch.path.empty()) {
+        variables["PATH"] = launch.path;
+    }
+    std::vector<std::string> entries;
     for (const auto& [name, value] : variables) {
         entries.push_back(name + "=" + value);
     }
