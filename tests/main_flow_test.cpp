@@ -124,15 +124,15 @@ struct Outcome {
     std::string err;
     std::vector<seam::LoggedCall> log;
     std::vector<seam::CaughtBox> boxes;
-    unsigned heldBefore = 0;
+    // What the run took and still held at its end; the seam counts from its reset.
     unsigned heldAfter = 0;
-    unsigned localBlocksAfter = 0; // counted from the run's start
+    unsigned localBlocksAfter = 0;
 };
 
+// Runs WinMain once, on a seam reset before with its failure rule set.
 Outcome runWinMain() {
     Outcome outcome;
     seam::catchMessageBoxes();
-    outcome.heldBefore = seam::heldObjects();
     {
         const CapturedStreams streams;
         char commandLine[] = "";
@@ -219,8 +219,8 @@ void checkInvariants(const Scenario& scenario, const Outcome& run, const Outcome
 
     // Released once and before the box; each release made to fail leaves its object held.
     const unsigned leaked = releases(failed) ? failures : 0;
-    EXPECT_EQ(box.heldObjects, run.heldBefore + leaked);
-    EXPECT_EQ(run.heldAfter, run.heldBefore + leaked);
+    EXPECT_EQ(box.heldObjects, leaked);
+    EXPECT_EQ(run.heldAfter, leaked);
     EXPECT_EQ(run.localBlocksAfter, 0u) << "a local-heap block was not freed";
     const auto boxCall = std::find_if(run.log.begin(), run.log.end(), [](const auto& logged) {
         return logged.call == Call::MessageBoxA;
@@ -246,6 +246,30 @@ void checkInvariants(const Scenario& scenario, const Outcome& run, const Outcome
     }
 
     EXPECT_EQ(scenario.recordNow(), scenario.recordAsPut()) << "the record was written";
+}
+
+// Fails the call's nth time (or every time from the nth on), for n = 1, 2, ... until a run makes
+// fewer than n such calls; each run's exit code is added to `exitCodes`.
+void sweepCall(Scenario& scenario, const Outcome& clean, Call call, bool once,
+               std::vector<int>& exitCodes) {
+    for (unsigned nth = 1;; ++nth) {
+        SCOPED_TRACE(std::string(seam::nameOf(call)) + " #" + std::to_string(nth) +
+                     (once ? " once" : " on"));
+        ASSERT_LE(nth, 64u) << "the sweep does not end";
+        ASSERT_TRUE(scenario.prepare());
+        seam::resetSeam();
+        seam::failCall(call, representativeError(call), nth, once);
+        const Outcome run = runWinMain();
+        const unsigned calls = seam::callCount(call);
+        const bool reached = calls >= nth;
+        const unsigned failures = !reached ? 0 : once ? 1 : calls - nth + 1;
+        checkInvariants(scenario, run, clean, call, failures);
+        releaseLeftovers(run, call, nth, once);
+        exitCodes.push_back(run.exitCode);
+        if (!reached) {
+            return;
+        }
+    }
 }
 
 TEST(MainFlow, EveryCallFailedInTurnKeepsTheInvariants) {
@@ -274,33 +298,17 @@ TEST(MainFlow, EveryCallFailedInTurnKeepsTheInvariants) {
               Call::GetTimeFormatA, Call::MessageBoxA}) {
             EXPECT_EQ(made.count(call), 1u) << "the seam did not see " << seam::nameOf(call);
         }
-        unsigned runs = 0;
-        unsigned warnings = 0;
         // Each call fails once at its nth time, and from its nth time on, as a resource that is
         // gone stays gone.
+        std::vector<int> exitCodes;
         for (const Call call : made) {
             for (const bool once : {true, false}) {
-                for (unsigned nth = 1;; ++nth) {
-                    SCOPED_TRACE(std::string(seam::nameOf(call)) + " #" + std::to_string(nth) +
-                                 (once ? " once" : " on"));
-                    ASSERT_LE(nth, 64u) << "the sweep does not end";
-                    ASSERT_TRUE(scenario.prepare());
-                    seam::resetSeam();
-                    seam::failCall(call, representativeError(call), nth, once);
-                    const Outcome run = runWinMain();
-                    const unsigned calls = seam::callCount(call);
-                    const bool reached = calls >= nth;
-                    const unsigned failures = !reached ? 0 : once ? 1 : calls - nth + 1;
-                    checkInvariants(scenario, run, clean, call, failures);
-                    releaseLeftovers(run, call, nth, once);
-                    ++runs;
-                    warnings += run.exitCode == 1 ? 1 : 0;
-                    if (!reached) {
-                        break;
-                    }
-                }
+                sweepCall(scenario, clean, call, once, exitCodes);
             }
         }
+        const auto runs = static_cast<unsigned>(exitCodes.size());
+        const auto warnings =
+            static_cast<unsigned>(std::count(exitCodes.begin(), exitCodes.end(), 1));
         seam::resetSeam();
         // Both outcomes occur, or the sweep has stopped reaching the failure path.
         EXPECT_GT(warnings, 0u);
