@@ -3,6 +3,7 @@
 #include "FileVerInfo.h"
 #include "StatisticsReport.h"
 #include "VXStatistics.h"
+#include "WMem.h"
 #include "win32.h"
 
 #include <string>
@@ -32,6 +33,16 @@ std::wstring programPath() {
     }
 }
 
+// A box that could not be shown told the user nothing, so the run is not a success: natively
+// the box is standard output, which may be closed, full or a pipe whose reader has gone.
+int showBox(const char* text, const char* caption, UINT type, int exitCode) {
+    if (MessageBoxA(nullptr, text, caption, type) == 0) {
+        reportSystemError("Cannot show the message box", GetLastError());
+        return 1;
+    }
+    return exitCode;
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previousInstance*/, LPSTR /*commandLine*/,
@@ -53,12 +64,11 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previousInstance*/, LPSTR
     if (VXStatistics::isShared(statistics) && VXStatistics::takeSnapshot(*statistics, snapshot)) {
         writeStatisticsReport(reportStream, snapshot);
         delete statistics;
-        MessageBoxA(nullptr, reportStream.str(), caption, MB_ICONINFORMATION);
+        const int exitCode = showBox(reportStream.str(), caption, MB_ICONINFORMATION, 0);
         // str() froze the buffer; unfreezing lets the stream free it at exit.
         reportStream.freeze(false);
-        return 0;
+        return exitCode;
     }
     delete statistics;
-    MessageBoxA(nullptr, warningText, caption, MB_ICONWARNING);
-    return 1;
+    return showBox(warningText, caption, MB_ICONWARNING, 1);
 }

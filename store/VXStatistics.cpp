@@ -18,27 +18,12 @@ namespace {
 constexpr char statisticsFileName[] = "vexmoor_stat.dat";
 constexpr char statisticsMappingName[] = "VXStatistics";
 
-// One line on the error stream: our words, then the system's text or the bare code.
-void reportAttachFailure(DWORD savedError) {
-    SetLastError(savedError);
-    const DWORD code = GetLastError();
-    const WErrMsg message;
-    std::cerr << "Cannot open statistics file"
-              << ": ";
-    if (char* text = message.text()) {
-        CharToOemA(text, text);
-        std::cerr << text << std::flush; // the system's text ends in its own line break
-    } else {
-        std::cerr << "Error " << static_cast<std::int32_t>(code) << std::endl;
-    }
-}
-
 // The record is copied until two copies in a row agree, at most this many times.
 constexpr int snapshotAttempts = 8;
 
 // What the user is told when no usable record can be had: the reason, then the private record.
 void reportUnusable(DWORD code) {
-    reportAttachFailure(code);
+    reportSystemError("Cannot open statistics file", code);
     std::cout << "Using memory log only." << std::endl;
 }
 

@@ -1,4 +1,5 @@
-// Owners of memory that Win32 allocates in the local heap.
+// Owners of memory that Win32 allocates in the local heap, and the one line that tells the user
+// why a step failed.
 #pragma once
 
 #include "win32.h"
@@ -22,3 +23,7 @@ class WErrMsg : public WMem {
     WErrMsg();
     char* text() const { return static_cast<char*>(block); }
 };
+
+// Writes "<what>: " and the system's text for `code` (converted to the console's character set)
+// on the standard error stream, or "Error " and the code when the system has no text for it.
+void reportSystemError(const char* what, DWORD code);

@@ -192,13 +192,20 @@ bool startsWith(const std::string& text, const std::string& start) {
 // many of its calls failed; `clean` is the run in which nothing failed.
 void checkInvariants(const Scenario& scenario, const Outcome& run, const Outcome& clean,
                      Call failed, unsigned failures) {
-    const bool warned = run.exitCode == 1;
-    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode;
-    EXPECT_EQ(warned, run.out.find("Using memory log only.") != std::string::npos) << run.out;
+    // A box that could not be shown ends the run with 1 and says so last on standard error.
+    const bool boxFailed = failed == Call::MessageBoxA && failures > 0;
+    const std::string boxError =
+        "Cannot show the message box: " + systemText(representativeError(Call::MessageBoxA));
+    const bool warned = run.out.find("Using memory log only.") != std::string::npos;
+    EXPECT_EQ(run.exitCode, warned || boxFailed ? 1 : 0);
     EXPECT_EQ(warned, startsWith(run.err, "Cannot open statistics file: ")) << run.err;
+    EXPECT_EQ(boxFailed, run.err.size() >= boxError.size() &&
+                             run.err.compare(run.err.size() - boxError.size(), std::string::npos,
+                                             boxError) == 0)
+        << run.err;
     if (!warned) {
         EXPECT_EQ(run.out, "Using vexmoor_stat.dat log file.\n");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, boxFailed ? boxError : "");
     }
 
     ASSERT_EQ(run.boxes.size(), 1u);

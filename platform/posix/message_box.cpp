@@ -1,11 +1,24 @@
 // Stand-in for MessageBoxA: with no desktop to show it on, the box goes to standard output.
+#include "error_table.h"
 #include "seam_hooks.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+bool writeLine(const char* text) {
+    return std::fwrite(text, 1, std::strlen(text), stdout) == std::strlen(text) &&
+           std::fputc('\n', stdout) != EOF;
+}
+
+} // namespace
+
 // Writes the caption and a line feed, then the text exactly up to its NUL and a line feed, and
-// returns IDOK at once, as if the user had pressed OK. 0 when the test seam makes it fail.
+// returns IDOK at once, as if the user had pressed OK. 0 with the last error set when the box
+// could not be written and flushed whole (standard output closed, full or a pipe without reader),
+// as Windows returns 0 for a box it could not show, and when the test seam makes it fail.
 int MessageBoxA(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT type) {
     const bool caught = seam::caughtMessageBox(text, caption, type);
     if (seam::injectedFailure(seam::Call::MessageBoxA)) {
@@ -14,12 +27,12 @@ int MessageBoxA(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT type) {
     if (caught) {
         return IDOK;
     }
-    const char* shownCaption = caption != nullptr ? caption : "Error";
-    const char* shownText = text != nullptr ? text : "";
-    std::fwrite(shownCaption, 1, std::strlen(shownCaption), stdout);
-    std::fputc('\n', stdout);
-    std::fwrite(shownText, 1, std::strlen(shownText), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    errno = 0;
+    const bool written =
+        writeLine(caption != nullptr ? caption : "Error") && writeLine(text != nullptr ? text : "");
+    if (std::fflush(stdout) != 0 || !written) {
+        standin::setLastErrorFromErrno();
+        return 0;
+    }
     return IDOK;
 }
