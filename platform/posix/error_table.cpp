@@ -12,7 +12,7 @@ namespace {
 
 struct ErrorRow {
     DWORD code;
-    std::array<int, 3> errnos; // 0 ends the list
+    std::array<int, 4> errnos; // 0 ends the list
     const char* text;
 };
 
@@ -21,7 +21,9 @@ constexpr ErrorRow errorTable[] = {
     {ERROR_FILE_NOT_FOUND, {ENOENT}, "The file or object does not exist.\n"},
     {ERROR_PATH_NOT_FOUND, {ENOTDIR}, "A folder on the path does not exist.\n"},
     {ERROR_TOO_MANY_OPEN_FILES, {EMFILE, ENFILE}, "Too many files are open.\n"},
-    {ERROR_ACCESS_DENIED, {EACCES, EPERM, EISDIR}, "Access to the file or object is denied.\n"},
+    {ERROR_ACCESS_DENIED,
+     {EACCES, EPERM, EISDIR, ENXIO},
+     "Access to the file or object is denied.\n"},
     {ERROR_INVALID_HANDLE, {EBADF}, "The handle is not valid.\n"},
     {ERROR_NOT_ENOUGH_MEMORY, {ENOMEM}, "There is not enough memory for this operation.\n"},
     {ERROR_BAD_FORMAT, {ENOEXEC}, "The file is not a program of a known format.\n"},
@@ -30,6 +32,7 @@ constexpr ErrorRow errorTable[] = {
     {ERROR_SHARING_VIOLATION, {ETXTBSY, EBUSY}, "The file is in use by another program.\n"},
     {ERROR_FILE_EXISTS, {EEXIST}, "The file already exists.\n"},
     {ERROR_INVALID_PARAMETER, {EINVAL}, "A parameter is not valid.\n"},
+    {ERROR_BROKEN_PIPE, {EPIPE}, "The pipe has been ended.\n"},
     {ERROR_DISK_FULL, {ENOSPC, EDQUOT, EFBIG}, "There is no space left on the disk.\n"},
     {ERROR_INSUFFICIENT_BUFFER, {}, "The buffer is too small for the data.\n"},
     {ERROR_INVALID_NAME, {}, "The name is not valid.\n"},

@@ -5,6 +5,11 @@
 
 namespace standin {
 
+// What opening a name that is no file gives: a folder, a pipe, a socket or a device. Windows
+// refuses a folder opened as a file with ERROR_ACCESS_DENIED, and so the stand-in refuses them
+// all, also a socket (ENXIO) or a device without its driver.
+constexpr DWORD notAFileCode = ERROR_ACCESS_DENIED;
+
 // The code Windows gives for the same cause; ERROR_GEN_FAILURE for an errno without a row.
 DWORD win32ErrorFromErrno(int error);
 

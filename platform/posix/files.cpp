@@ -38,8 +38,9 @@ void setLastErrorForOpen(const char* fileName) {
 } // namespace
 
 // Opens or creates a file (mode 0666 less the umask). Returns INVALID_HANDLE_VALUE with the
-// Win32 code for errno on failure; a directory is refused with ERROR_ACCESS_DENIED, as Windows
-// does without backup semantics. Sharing modes and flags have no POSIX counterpart and are
+// Win32 code for errno on failure; a name that is no regular file (a directory, pipe, socket or
+// device) is refused with notAFileCode, ERROR_ACCESS_DENIED, as Windows refuses a directory
+// without backup semantics. Sharing modes and flags have no POSIX counterpart and are
 // accepted. Opening an existing file with OPEN_ALWAYS or CREATE_ALWAYS leaves
 // ERROR_ALREADY_EXISTS as the last error, a new one ERROR_SUCCESS.
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
@@ -57,7 +58,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     const bool reading = (desiredAccess & GENERIC_READ) != 0;
     const bool writing = (desiredAccess & GENERIC_WRITE) != 0;
     int flags = writing ? (reading ? O_RDWR : O_WRONLY) : O_RDONLY;
-    flags |= dispositionFlags[creationDisposition - 1] | O_CLOEXEC;
+    flags |= dispositionFlags[creationDisposition - 1] | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
     const bool existed = ::access(fileName, F_OK) == 0;
     const int descriptor = ::open(fileName, flags, 0666);
@@ -65,10 +66,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
         setLastErrorForOpen(fileName);
         return INVALID_HANDLE_VALUE;
     }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-        ::close(descriptor);
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (!standin::keepOnlyRegularFile(descriptor)) {
         return INVALID_HANDLE_VALUE;
     }
     standin::setInheritable(descriptor,

@@ -37,9 +37,14 @@ bool wantsWrite(DWORD desiredAccess) {
 
 // Opens an existing named object; null with the last error set when there is none.
 HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable) {
-    const int descriptor = ::shm_open(path.c_str(), writable ? O_RDWR : O_RDONLY, 0);
+    // Anyone may put a pipe under that name in /dev/shm: it is refused, never waited for.
+    const int descriptor =
+        ::shm_open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY, 0);
     if (descriptor == -1) {
         standin::setLastErrorFromErrno();
+        return nullptr;
+    }
+    if (!standin::keepOnlyRegularFile(descriptor)) {
         return nullptr;
     }
     std::uint64_t size = 0;
