@@ -53,7 +53,7 @@ FileMap::~FileMap() {
 bool FileMap::openByName() {
     const BOOL inherit = securityAttributes != nullptr ? securityAttributes->bInheritHandle : FALSE;
     mapping = OpenFileMappingA(accessFor(currentMode()).mapAccess, inherit, mappingName);
-    if (mapping == nullptr && refusedWrite()) {
+    if (mapping == nullptr && refusedWrite(GetLastError())) {
         mapping = OpenFileMappingA(accessFor(ReadOnly).mapAccess, inherit, mappingName);
         readOnlyView = mapping != nullptr;
     }
@@ -75,8 +75,9 @@ void FileMap::createOverFile(const char* fileName) {
     file = CreateFileA(fileName, accessFor(currentMode()).fileAccess,
                        FILE_SHARE_READ | FILE_SHARE_WRITE, securityAttributes, OPEN_ALWAYS,
                        FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE && refusedWrite() && !openForReading(fileName)) {
-        SetLastError(ERROR_ACCESS_DENIED); // the reason the user can act on
+    const DWORD refusal = GetLastError();
+    if (file == INVALID_HANDLE_VALUE && refusedWrite(refusal) && !openForReading(fileName)) {
+        SetLastError(refusal); // the reason the user can act on
     }
     if (file == INVALID_HANDLE_VALUE) {
         failureCleanUp();
@@ -102,11 +103,11 @@ FileMap::Mode FileMap::currentMode() const {
     return readOnlyView ? ReadOnly : mode;
 }
 
-// The record is only read, so when write access is refused (another user's object or file, or
-// a folder such as Program Files) read access is enough, as long as nothing has to be created or
-// grown for it.
-bool FileMap::refusedWrite() const {
-    return mode == ReadWrite && GetLastError() == ERROR_ACCESS_DENIED;
+// The record is only read, so when write access is refused (another user's object or file, a
+// folder such as Program Files, a read-only volume such as a CD, a read-only share or a snapshot)
+// read access is enough, as long as nothing has to be created or grown for it.
+bool FileMap::refusedWrite(DWORD code) const {
+    return mode == ReadWrite && (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT);
 }
 
 // Opens an existing file for reading, when it already holds the whole mapping; a file that would

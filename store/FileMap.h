@@ -38,7 +38,7 @@ class FileMap {
     bool openByName();
     void createOverFile(const char* fileName);
     Mode currentMode() const;
-    bool refusedWrite() const;
+    bool refusedWrite(DWORD code) const;
     bool openForReading(const char* fileName);
     void fillIn();
     void failureCleanUp();
