@@ -33,29 +33,23 @@ class LocaleFormatters {
   public:
     explicit LocaleFormatters(const std::string& posixName) : name(posixName) {
         const std::size_t languageEnd = posixName.find_first_of(".@");
-        std::string language = posixName.substr(0, languageEnd);
+        const std::string language = posixName.substr(0, languageEnd);
+        const bool portable = language.empty() || language == "C" || language == "POSIX";
         std::string codeset = "UTF-8";
-        if (language.empty() || language == "C" || language == "POSIX") {
-            // The portable locale reads as English (United States), in plain ASCII.
-            language = "en_US";
+        if (portable || !buildFormatters(icu::Locale(language.c_str()))) {
+            // The portable locale reads as English (United States), in plain ASCII; so does any
+            // name that names no locale ICU has, as glibc falls back to C for a locale it lacks.
+            buildFormatters(icu::Locale("en_US"));
             codeset = "US-ASCII";
         }
         if (languageEnd != std::string::npos && posixName[languageEnd] == '.') {
             const std::size_t codesetEnd = posixName.find('@', languageEnd);
             codeset = posixName.substr(languageEnd + 1, codesetEnd - languageEnd - 1);
         }
-        const icu::Locale locale(language.c_str());
-        date.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kFull, locale));
-        time.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, locale));
-        // The stored fields carry no zone, so the formatters work in UTC and show them as they are.
-        for (icu::DateFormat* format : {date.get(), time.get()}) {
-            if (format != nullptr) {
-                format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
-            }
-        }
         UErrorCode status = U_ZERO_ERROR;
         converter.reset(ucnv_open(codeset.c_str(), &status));
-        if (U_FAILURE(status)) {
+        // A set whose characters take more than one byte (UTF-16, say) would put NULs in a text.
+        if (U_FAILURE(status) || ucnv_getMinCharSize(converter.get()) != 1) {
             status = U_ZERO_ERROR;
             converter.reset(ucnv_open("US-ASCII", &status));
         }
@@ -83,6 +77,26 @@ class LocaleFormatters {
     }
 
   private:
+    // False for a locale ICU cannot take (bogus: a language of more than eight letters, say) or
+    // has no data for, whose formatters would fall back to the root or the default locale.
+    bool buildFormatters(const icu::Locale& locale) {
+        if (locale.isBogus()) {
+            return false;
+        }
+        date.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kFull, locale));
+        time.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, locale));
+        // The stored fields carry no zone, so the formatters work in UTC and show them as they are.
+        for (icu::DateFormat* format : {date.get(), time.get()}) {
+            if (format != nullptr) {
+                format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+            }
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        return date != nullptr &&
+               std::strcmp(date->getLocale(ULOC_VALID_LOCALE, status).getLanguage(),
+                           locale.getLanguage()) == 0;
+    }
+
     struct ConverterClose {
         void operator()(UConverter* opened) const { ucnv_close(opened); }
     };
