@@ -30,7 +30,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
         return 0;
     }
     const std::wstring wide =
-        standin::wideFromUtf8(std::string(path, static_cast<std::size_t>(length)));
+        standin::wideFromPathBytes(std::string(path, static_cast<std::size_t>(length)));
     const auto pathLength = static_cast<DWORD>(wide.size());
     if (pathLength >= size) {
         wide.copy(fileName, size - 1);

@@ -35,7 +35,8 @@ int openProgram(const wchar_t* fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    const int descriptor = ::open(standin::utf8FromWide(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor =
+        ::open(standin::pathBytesFromWide(fileName).c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor == -1) {
         standin::setLastErrorFromErrno();
     }

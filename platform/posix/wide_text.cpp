@@ -1,29 +1,59 @@
-// Conversions between wide texts and UTF-8, through ICU.
+// Conversions between wide texts and path bytes, through ICU's UTF-8 macros.
 #include "wide_text.h"
 
-#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
 
 namespace standin {
+namespace {
+
+constexpr UChar32 escapeBase = 0xDC00;
+
+bool isEscapedByte(UChar32 codePoint) {
+    return codePoint >= escapeBase + 0x80 && codePoint <= escapeBase + 0xFF;
+}
+
+} // namespace
 
 static_assert(sizeof(wchar_t) == sizeof(UChar32), "wide texts are UTF-32 off Windows");
 
-std::wstring wideFromUtf8(const std::string& text) {
-    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-    std::wstring wide(static_cast<std::size_t>(unicode.countChar32()), L'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    unicode.toUTF32(reinterpret_cast<UChar32*>(wide.data()), static_cast<int32_t>(wide.size()),
-                    status);
+std::wstring wideFromPathBytes(const std::string& bytes) {
+    const auto* text = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(bytes.size());
+    std::wstring wide;
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 codePoint = 0;
+        U8_NEXT(text, at, length, codePoint);
+        if (codePoint < 0) {
+            codePoint = escapeBase + text[start];
+            at = start + 1;
+        }
+        wide.push_back(static_cast<wchar_t>(codePoint));
+    }
     return wide;
 }
 
-std::string utf8FromWide(const wchar_t* text) {
-    const auto* codePoints = reinterpret_cast<const UChar32*>(text);
-    int32_t length = 0;
-    while (codePoints[length] != 0) {
-        ++length;
-    }
+// A surrogate that stands for no byte (one a Windows caller could pass) becomes '?'.
+std::string pathBytesFromWide(const wchar_t* text) {
     std::string bytes;
-    icu::UnicodeString::fromUTF32(codePoints, length).toUTF8String(bytes);
+    for (; *text != L'\0'; ++text) {
+        const auto codePoint = static_cast<UChar32>(*text);
+        if (isEscapedByte(codePoint)) {
+            bytes.push_back(static_cast<char>(codePoint - escapeBase));
+            continue;
+        }
+        const bool encodable =
+            codePoint >= 0 && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
+        std::uint8_t encoded[U8_MAX_LENGTH] = {'?'};
+        int32_t size = 1;
+        if (encodable) {
+            size = 0;
+            U8_APPEND_UNSAFE(encoded, size, static_cast<std::uint32_t>(codePoint));
+        }
+        bytes.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(size));
+    }
     return bytes;
 }
 
