@@ -563,7 +563,8 @@ TEST_F(EndToEnd, FallsBackToTheBuiltInCaptionWithoutAVersionBlock) {
 
 // The caption comes from the program's own version block however its folder is named: also a
 // Cyrillic folder on a system whose ANSI code page (Windows Latin-1 here) cannot write its name,
-// as on a Windows without the UTF-8 code page, and a folder whose path is longer than MAX_PATH,
+// as on a Windows without the UTF-8 code page, natively a folder whose name is not UTF-8, and a
+// folder whose path is longer than MAX_PATH,
 // for which the program's path needs a larger buffer.
 TEST_F(EndToEnd, FindsItsCaptionInAFolderOfAnyName) {
     namespace fs = std::filesystem;
@@ -580,6 +581,12 @@ TEST_F(EndToEnd, FindsItsCaptionInAFolderOfAnyName) {
     fs::create_directories(cyrillicFolder);
     // Started by a path relative to that folder, so that no text of ours has to name it.
     runFromFolder(programs, cyrillicFolder, true);
+#ifndef _WIN32
+    // A folder named in Latin-1 ("café"): its name is bytes that are not UTF-8.
+    const fs::path latin1Folder = fs::current_path() / "caf\xe9";
+    fs::create_directories(latin1Folder);
+    runFromFolder(programs, latin1Folder, false);
+#endif
     // Started by its whole path from here. Windows, and wine with it, starts no program whose
     // path is longer than MAX_PATH (CreateProcess fails, also with a "\\?\" path) unless long
     // paths are enabled system-wide, so there the program's own path never needs more.

@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "controller_mapping.h"
+#include "sample_records.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -108,29 +114,621 @@ TEST_F(Faults, ARecordRewrittenWhileItIsReadGivesWellFormedReports) {
     EXPECT_FALSE(std::filesystem::exists(fileName));
 }
 
-TEST_F(Faults, ClosedOrBrokenStreamsDoNotChangeTheExitCode) {
-    const struct {
-        const char* name;
-        bool attachable;
-        StreamTarget out;
-        StreamTarget err;
-        int exitCode;
-    } cases[] = {
-        {"stdout closed", true, StreamTarget::Closed, StreamTarget::File, 0},
-        {"stderr closed", true, StreamTarget::File, StreamTarget::Closed, 0},
-        {"stdout to a pipe without reader", true, StreamTarget::PipeWithoutReader,
-         StreamTarget::File, 0},
-        {"stdout closed, nothing attached", false, StreamTarget::Closed, StreamTarget::File, 1},
-        {"stderr closed, nothing attached", false, StreamTarget::File, StreamTarget::Closed, 1},
-        {"both to pipes without reader, nothing attached", false, StreamTarget::PipeWithoutReader,
-         StreamTarget::PipeWithoutReader, 1},
-    };
-    for (const auto& c : cases) {
-        std::filesystem::remove_all(fileName);
-        if (!c.attachable) {
-            std::filesystem::create_directory(fileName);
+// What "vexmoor_stat.dat" is when the program starts, and on what kind of disk its folder lies.
+enum class Entry { Record, Absent, Folder, Fifo, Socket, Device, SymlinkLoop };
+enum class Medium { Disk, FullDisk, ReadOnlyDisk };
+
+struct Environment {
+    const char* name;
+    bool controllerRunning; // the record is the controller's object, else the statistics file
+    Entry entry;
+    Medium medium;
+    // How the program is started, in bash: "$0" is the program.
+    const char* script;
+    bool unprivileged; // as the user nobody
+    StreamTarget out;
+    StreamTarget err;
+    std::vector<std::pair<std::string, std::string>> variables;
+    int exitCode;
+    std::string outText; // standard output and standard error, where they go to a file
+    std::string errText;
+};
+
+std::string attachError(DWORD code) {
+    return "Cannot open statistics file: " + systemText(code);
+}
+std::string boxError(DWORD code) {
+    return "Cannot show the message box: " + systemText(code);
+}
+
+// Makes the entry in the current folder; the record (when it is the file's) as `record`.
+void makeEntry(Entry entry, const std::string& record) {
+    namespace fs = std::filesystem;
+    switch (entry) {
+    case Entry::Record:
+        writeFile(fileName, record);
+        fs::permissions(fileName, fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::others_read);
+        return;
+    case Entry::Absent:
+        return;
+    case Entry::Folder:
+        fs::create_directory(fileName);
+        return;
+    case Entry::Fifo:
+        ASSERT_EQ(mkfifo(fileName, 0644), 0);
+        return;
+    case Entry::Socket: {
+        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, fileName);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(listener);
+        return;
+    }
+    case Entry::Device:
+        fs::create_symlink("/dev/null", fileName);
+        return;
+    case Entry::SymlinkLoop:
+        fs::create_symlink(fileName, fileName);
+        return;
+    }
+}
+
+// The medium under the folder `disk`: a tmpfs of one page filled up, or one made read-only after
+// the entry was made in it. Needs root, in the mount namespace of its own that the tests run in.
+class ScopedMedium {
+  public:
+    ScopedMedium(Medium kind, const std::function<void()>& makeEntryThere) : medium(kind) {
+        std::filesystem::create_directory("disk");
+        if (kind != Medium::Disk) {
+            mounted = mount("tmpfs", "disk", "tmpfs", 0,
+                            kind == Medium::FullDisk ? "size=4k" : nullptr) == 0;
         }
-        EXPECT_EQ(run({program}, c.out, c.err).exitCode, c.exitCode) << c.name;
+        std::filesystem::current_path("disk");
+        if (kind == Medium::FullDisk) {
+            writeFile("filler", std::string(4096, 'f'));
+        }
+        makeEntryThere();
+        if (kind == Medium::ReadOnlyDisk) {
+            mounted = mounted && mount(nullptr, ".", nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        }
+    }
+    ~ScopedMedium() {
+        std::filesystem::current_path("..");
+        if (medium != Medium::Disk) {
+            umount("disk");
+        }
+    }
+    ScopedMedium(const ScopedMedium&) = delete;
+    ScopedMedium& operator=(const ScopedMedium&) = delete;
+
+    bool ready() const { return medium == Medium::Disk || mounted; }
+
+  private:
+    Medium medium;
+    bool mounted = false;
+};
+
+// Whatever the program is started with, it ends soon, by no signal, leaves the record's bytes as
+// they were, and takes the path that its exit code and texts name.
+TEST_F(Faults, AHostileEnvironmentNeverCorruptsTheRecordHangsOrCrashes) {
+    const RecordImage image = workedExample();
+    const std::string record(reinterpret_cast<const char*>(image.bytes), sizeof image.bytes);
+    const auto file = StreamTarget::File;
+    const auto closed = StreamTarget::Closed;
+    const auto noReader = StreamTarget::PipeWithoutReader;
+    const std::string report = usingFile + caption + "\n" + workedExampleReport + "\n";
+    const std::string warned = "Using memory log only.\n" + std::string(caption) +
+                               "\nError opening statistics file vexmoor_stat.dat.\n";
+    const std::string unread;
+    const std::string run = R"(exec "$0")";
+    // Only the three standard descriptors are open, whatever the test inherited, as from a shell.
+    const std::string fewDescriptors =
+        R"(for fd in $(ls /proc/$$/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done; )"
+        R"(ulimit -n 4 && exec "$0")";
+    const std::string sizeLimited =
+        R"((ulimit -f 0 && exec "$0" 2>&1) | cat; exit ${PIPESTATUS[0]})";
+    const std::string longName(100, 'x');
+    const std::vector<Environment> environments = {
+        {"stdin closed",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         R"(exec "$0" <&-)",
+         false,
+         file,
+         file,
+         {},
+         0,
+         report,
+         ""},
+        {"stdin closed, controller",
+         true,
+         Entry::Absent,
+         Medium::Disk,
+         R"(exec "$0" <&-)",
+         false,
+         file,
+         file,
+         {},
+         0,
+         report,
+         ""},
+        {"stdout closed",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         R"(exec "$0" >&-)",
+         false,
+         file,
+         file,
+         {},
+         1,
+         unread,
+         boxError(ERROR_INVALID_HANDLE)},
+        {"stdout closed, controller",
+         true,
+         Entry::Absent,
+         Medium::Disk,
+         R"(exec "$0" >&-)",
+         false,
+         file,
+         file,
+         {},
+         1,
+         unread,
+         boxError(ERROR_INVALID_HANDLE)},
+        {"stderr closed",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         R"(exec "$0" 2>&-)",
+         false,
+         file,
+         file,
+         {},
+         0,
+         report,
+         ""},
+        {"stderr closed, controller",
+         true,
+         Entry::Absent,
+         Medium::Disk,
+         R"(exec "$0" 2>&-)",
+         false,
+         file,
+         file,
+         {},
+         0,
+         report,
+         ""},
+        {"all three closed",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         R"(exec "$0" <&- >&- 2>&-)",
+         false,
+         file,
+         file,
+         {},
+         1,
+         unread,
+         ""},
+        {"stdout a full device",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         R"(exec "$0" >/dev/full)",
+         false,
+         file,
+         file,
+         {},
+         1,
+         unread,
+         boxError(ERROR_DISK_FULL)},
+        {"stdout a pipe without reader",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         noReader,
+         file,
+         {},
+         1,
+         unread,
+         boxError(ERROR_BROKEN_PIPE)},
+        {"stdout closed, nothing attached",
+         false,
+         Entry::Folder,
+         Medium::Disk,
+         R"(exec "$0" >&-)",
+         false,
+         file,
+         file,
+         {},
+         1,
+         unread,
+         attachError(ERROR_ACCESS_DENIED) + boxError(ERROR_INVALID_HANDLE)},
+        {"stderr closed, nothing attached",
+         false,
+         Entry::Folder,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         closed,
+         {},
+         1,
+         warned,
+         ""},
+        {"both pipes without reader, nothing attached",
+         false,
+         Entry::Folder,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         noReader,
+         noReader,
+         {},
+         1,
+         unread,
+         ""},
+        {"a FIFO",
+         false,
+         Entry::Fifo,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {},
+         1,
+         warned,
+         attachError(ERROR_ACCESS_DENIED)},
+        {"a FIFO, another user",
+         false,
+         Entry::Fifo,
+         Medium::Disk,
+         run.c_str(),
+         true,
+         file,
+         file,
+         {},
+         1,
+         warned,
+         attachError(ERROR_ACCESS_DENIED)},
+        {"a socket",
+         false,
+         Entry::Socket,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {},
+         1,
+         warned,
+         attachError(ERROR_ACCESS_DENIED)},
+        {"a socket, another user",
+         false,
+         Entry::Socket,
+         Medium::Disk,
+         run.c_str(),
+         true,
+         file,
+         file,
+         {},
+         1,
+         warned,
+         attachError(ERROR_ACCESS_DENIED)},
+        {"a device",
+         false,
+         Entry::Device,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {},
+         1,
+         warned,
+         attachError(ERROR_ACCESS_DENIED)},
+        {"a device, another user",
+         false,
+         Entry::Device,
+         Medium::Disk,
+         run.c_str(),
+         true,
+         file,
+         file,
+         {},
+         1,
+         warned,
+         attachError(ERROR_ACCESS_DENIED)},
+        {"a symlink loop",
+         false,
+         Entry::SymlinkLoop,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {},
+         1,
+         warned,
+         attachError(ERROR_CANT_RESOLVE_FILENAME)},
+        {"a symlink loop, another user",
+         false,
+         Entry::SymlinkLoop,
+         Medium::Disk,
+         run.c_str(),
+         true,
+         file,
+         file,
+         {},
+         1,
+         warned,
+         attachError(ERROR_CANT_RESOLVE_FILENAME)},
+        // Both streams go through a pipe here, which the file size limit does not reach.
+        {"ulimit -f 0",
+         false,
+         Entry::Absent,
+         Medium::Disk,
+         sizeLimited.c_str(),
+         false,
+         file,
+         file,
+         {},
+         1,
+         attachError(ERROR_DISK_FULL) + warned,
+         ""},
+        {"ulimit -f 0, the record present",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         sizeLimited.c_str(),
+         false,
+         file,
+         file,
+         {},
+         0,
+         report,
+         ""},
+        {"ulimit -n 4",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         fewDescriptors.c_str(),
+         false,
+         file,
+         file,
+         {},
+         1,
+         warned,
+         attachError(ERROR_TOO_MANY_OPEN_FILES)},
+        {"a full disk",
+         false,
+         Entry::Absent,
+         Medium::FullDisk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {},
+         1,
+         warned,
+         attachError(ERROR_DISK_FULL)},
+        {"a read-only disk with the record",
+         false,
+         Entry::Record,
+         Medium::ReadOnlyDisk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {},
+         0,
+         report,
+         ""},
+        {"a read-only disk without the record",
+         false,
+         Entry::Absent,
+         Medium::ReadOnlyDisk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {},
+         1,
+         warned,
+         attachError(ERROR_WRITE_PROTECT)},
+        {"a read-only disk, another user",
+         false,
+         Entry::Record,
+         Medium::ReadOnlyDisk,
+         run.c_str(),
+         true,
+         file,
+         file,
+         {},
+         0,
+         report,
+         ""},
+        // Names of no locale read as C, whose report this is.
+        {"LC_ALL of 12 letters",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {{"LC_ALL", "abcdefghijkl"}},
+         0,
+         report,
+         ""},
+        {"LANG of 100 letters",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {{"LC_ALL", ""}, {"LANG", longName}},
+         0,
+         report,
+         ""},
+        {"LC_ALL a Windows name",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {{"LC_ALL", "English_United States.1252"}},
+         0,
+         report,
+         ""},
+        {"LC_ALL german",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {{"LC_ALL", "german"}},
+         0,
+         report,
+         ""},
+        {"LC_TIME i-klingon",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {{"LC_ALL", ""}, {"LC_TIME", "i-klingon"}},
+         0,
+         report,
+         ""},
+        {"LC_ALL a path",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {{"LC_ALL", "/../../etc/passwd"}},
+         0,
+         report,
+         ""},
+        {"LC_ALL of control bytes",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {{"LC_ALL", "\x01\x7f\xff.\xfe@\x02"}},
+         0,
+         report,
+         ""},
+        {"TZ of 5000 letters",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {{"TZ", std::string(5000, 'A')}},
+         0,
+         report,
+         ""},
+        {"TZ a path",
+         false,
+         Entry::Record,
+         Medium::Disk,
+         run.c_str(),
+         false,
+         file,
+         file,
+         {{"TZ", ":/../../dev/zero"}},
+         0,
+         report,
+         ""},
+    };
+    const bool root = geteuid() == 0;
+    unsigned skipped = 0;
+    for (const Environment& environment : environments) {
+        SCOPED_TRACE(environment.name);
+        const bool needsRoot = environment.unprivileged || environment.medium != Medium::Disk;
+        if (needsRoot && !root) {
+            ++skipped;
+            continue;
+        }
+        std::unique_ptr<ControllerMapping> controllerObject;
+        if (environment.controllerRunning) {
+            controllerObject = std::make_unique<ControllerMapping>(image.bytes);
+            ASSERT_TRUE(controllerObject->ok());
+        }
+        const ScopedWorkDirectory folder;
+        // Another user must be able to start the program wherever the build tree lies.
+        std::filesystem::copy_file(program, "vxstats");
+        const std::string copy = std::filesystem::absolute("vxstats").string();
+        const ScopedMedium medium(
+            environment.medium, [&environment, &record] { makeEntry(environment.entry, record); });
+        ASSERT_TRUE(medium.ready());
+
+        ProgramLaunch launch;
+        // Bash only where the row needs it, so that no shell reads the odd variables first.
+        launch.commandLine = {"/usr/bin/timeout", "-s", "KILL", "60", copy};
+        if (environment.script != run) {
+            launch.commandLine = {"/usr/bin/timeout", "-s", "KILL", "60", "/bin/bash", "-c",
+                                  environment.script, copy};
+        }
+        launch.directory = std::filesystem::current_path().string();
+        launch.unprivileged = environment.unprivileged;
+        launch.out = environment.out;
+        launch.err = environment.err;
+        launch.environment = environment.variables;
+        const auto started = std::chrono::steady_clock::now();
+        const ProgramRun result = runProgram(launch);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::steady_clock::now() - started)
+                                 .count();
+
+        EXPECT_EQ(result.exitCode, environment.exitCode) << visible(result.err);
+        EXPECT_LT(seconds, 30);
+        if (environment.out == file) {
+            EXPECT_EQ(visible(result.out), visible(environment.outText));
+        }
+        if (environment.err == file) {
+            EXPECT_EQ(visible(result.err), visible(environment.errText));
+        }
+        if (environment.controllerRunning) {
+            EXPECT_EQ(std::memcmp(controllerObject->record(), image.bytes, sizeof image.bytes), 0)
+                << "the controller's object was written";
+        }
+        if (environment.entry == Entry::Record) {
+            EXPECT_EQ(readFile(fileName), record) << "the statistics file was written";
+        }
+        if (environment.entry == Entry::Absent && !environment.controllerRunning &&
+            std::filesystem::exists(fileName)) {
+            EXPECT_EQ(readFile(fileName), "") << "an empty record was written where none fits";
+        }
+    }
+    if (skipped > 0) {
+        GTEST_SKIP() << skipped << " environments need root: mounts and another user";
     }
 }
 
