@@ -1,0 +1,56 @@
+// libFuzzer target: any locale name (the input up to its first NUL) with any record (the bytes
+// after it, padded with zeros) must give each timestamp's date and time as one line of text, or
+// a clean failure, through the stand-in's locale calls as the report makes them.
+#include "win32.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "locale invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+using FormatCall = int (*)(LCID, DWORD, const SYSTEMTIME*, LPCSTR, LPSTR, int);
+
+// The size query and the call with a buffer of that size agree, and the text is one line.
+void checkFormat(FormatCall format, DWORD flags, const SYSTEMTIME& stamp) {
+    const int needed = format(LOCALE_USER_DEFAULT, flags, &stamp, nullptr, nullptr, 0);
+    if (needed == 0) {
+        check(GetLastError() == ERROR_INVALID_PARAMETER, "only a value out of range fails");
+        return;
+    }
+    std::vector<char> text(static_cast<std::size_t>(needed), '\x7F');
+    check(format(LOCALE_USER_DEFAULT, flags, &stamp, nullptr, text.data(), needed) == needed,
+          "the size asked for is the size written");
+    check(std::strlen(text.data()) == static_cast<std::size_t>(needed) - 1, "one NUL, at the end");
+    check(std::strpbrk(text.data(), "\r\n") == nullptr, "no line break");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const char* bytes = reinterpret_cast<const char*>(data);
+    const std::string name(bytes, strnlen(bytes, size));
+    unsigned char record[120] = {};
+    const std::size_t recordStart = name.size() < size ? name.size() + 1 : size;
+    std::memcpy(record, data + recordStart,
+                size - recordStart < sizeof record ? size - recordStart : sizeof record);
+    // An empty LC_ALL lets LC_TIME and LANG choose, as they do for a program.
+    setenv("LC_ALL", name.c_str(), 1);
+    for (std::size_t at = 0; at < 96; at += 16) {
+        SYSTEMTIME stamp{};
+        std::memcpy(&stamp, record + at, sizeof stamp);
+        checkFormat(GetDateFormatA, DATE_LONGDATE | LOCALE_USE_CP_ACP, stamp);
+        checkFormat(GetTimeFormatA, LOCALE_USE_CP_ACP, stamp);
+    }
+    return 0;
+}
