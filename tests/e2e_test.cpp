@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #ifndef _WIN32
@@ -261,6 +262,44 @@ TEST_F(EndToEnd, SideMessagesKeepTheirOrderAcrossTheTwoStreams) {
         EXPECT_EQ(visible(result.out), visible(row.console + caption + "\n" + row.box + "\n"))
             << row.name;
 #endif
+    }
+}
+
+// Started with no standard output or error, the program leaves the record as it was, in the
+// file and in the controller's object: no console line of its own lands in either. On Windows the
+// box is a window and is shown; natively the box is standard output, so it cannot be, and the
+// run ends with 1.
+TEST_F(EndToEnd, ClosedStandardStreamsLeaveTheRecordAsItWas) {
+    const RecordImage image = workedExample();
+    const std::string record(reinterpret_cast<const char*>(image.bytes), sizeof image.bytes);
+    for (const bool controllerRunning : {false, true}) {
+        SCOPED_TRACE(controllerRunning ? "the controller's object" : "the statistics file");
+        std::unique_ptr<ControllerMapping> controllerObject;
+        if (controllerRunning) {
+            controllerObject = std::make_unique<ControllerMapping>(image.bytes);
+            ASSERT_TRUE(controllerObject->ok());
+        } else {
+            writeFile(fileName, record);
+        }
+        ProgramLaunch launch;
+        launch.commandLine = {program};
+        launch.directory = std::filesystem::current_path().string();
+        launch.out = StreamTarget::Closed;
+        launch.err = StreamTarget::Closed;
+        const ProgramRun result = runProgram(launch);
+#ifdef _WIN32
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(result.boxShown);
+        EXPECT_EQ(visible(result.text), visible(workedExampleReport));
+#else
+        EXPECT_EQ(result.exitCode, 1);
+#endif
+        if (controllerRunning) {
+            EXPECT_EQ(std::memcmp(controllerObject->record(), image.bytes, sizeof image.bytes), 0);
+        } else {
+            EXPECT_EQ(readFile(fileName), record);
+        }
+        std::filesystem::remove(fileName);
     }
 }
 

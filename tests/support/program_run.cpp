@@ -266,8 +266,11 @@ std::string traceFile() {
 ProgramRun runProgram(const ProgramLaunch& launch) {
     const std::string outPath = scratchDirectory() + "\\stdout.txt";
     const std::string errPath = scratchDirectory() + "\\stderr.txt";
-    HANDLE out = inheritableFile(outPath);
-    HANDLE err = launch.oneFileForBoth ? out : inheritableFile(errPath);
+    // A closed stream is a null standard handle, as a program started without one has.
+    HANDLE out = launch.out == StreamTarget::Closed ? nullptr : inheritableFile(outPath);
+    HANDLE err = launch.oneFileForBoth                ? out
+                 : launch.err == StreamTarget::Closed ? nullptr
+                                                      : inheritableFile(errPath);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -294,9 +297,10 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     for (const auto& [name, old] : saved) {
         SetEnvironmentVariableA(name.c_str(), old.empty() ? nullptr : old.c_str());
     }
-    CloseHandle(out);
-    if (err != out) {
-        CloseHandle(err);
+    for (HANDLE stream : {out, err}) {
+        if (stream != nullptr && (stream != err || err != out)) {
+            CloseHandle(stream);
+        }
     }
     ProgramRun run;
     if (!started) {

@@ -21,7 +21,7 @@ struct ProgramRun {
     unsigned style = 0;
 };
 
-// POSIX only: where a standard stream goes.
+// Where a standard stream goes; a pipe without reader is POSIX only.
 enum class StreamTarget { File, Closed, PipeWithoutReader };
 
 struct ProgramLaunch {
