@@ -25,7 +25,7 @@ enum class Call {
     CreateFileMappingA,
     MapViewOfFile,
     GetFileSize,
-    CopyFromView,   // ours; on Windows its ReadProcessMemory
+    CopyFromView,   // ours
     ViewStillHolds, // ours; natively only, as a Windows section cannot shrink
     UnmapViewOfFile,
     CloseHandle,

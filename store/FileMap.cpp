@@ -28,6 +28,19 @@ DWORD lowWord(std::uint64_t value) {
     return static_cast<DWORD>(value);
 }
 
+// The file's size; false, with GetFileSize's last error, when it cannot be had. A low word of
+// all ones is a size only when the last error says so.
+bool sizeOfFile(HANDLE file, std::uint64_t& size) {
+    DWORD high = 0;
+    SetLastError(ERROR_SUCCESS);
+    const DWORD low = GetFileSize(file, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
+        return false;
+    }
+    size = (std::uint64_t{high} << 32) | low;
+    return true;
+}
+
 } // namespace
 
 FileMap::FileMap(const char* fileName, const char* name, std::uint64_t maximumSize,
@@ -119,17 +132,28 @@ bool FileMap::openForReading(const char* fileName) {
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);
-    const DWORD low = GetFileSize(file, &high);
-    const std::uint64_t fileSize = (std::uint64_t{high} << 32) | low;
-    const bool sizeKnown = low != INVALID_FILE_SIZE || GetLastError() == ERROR_SUCCESS;
-    if (!sizeKnown || fileSize == 0 || fileSize < size) {
+    std::uint64_t fileSize = 0;
+    if (!sizeOfFile(file, fileSize) || fileSize == 0 || fileSize < size) {
         CloseHandle(file);
         file = INVALID_HANDLE_VALUE;
         return false;
     }
     readOnlyView = true;
+    return true;
+}
+
+bool FileMap::fileStillHolds() const {
+    std::uint64_t fileSize = 0;
+    if (file == nullptr || file == INVALID_HANDLE_VALUE) {
+        return true;
+    }
+    if (!sizeOfFile(file, fileSize)) {
+        return false;
+    }
+    if (fileSize < offset + bytesToMap) {
+        SetLastError(ERROR_FILE_INVALID);
+        return false;
+    }
     return true;
 }
 

@@ -238,17 +238,17 @@ TEST_F(Attachment, SnapshotCopiesUntilTwoCopiesAgreeAndAtMostEightTimes) {
     }
 }
 
-#ifndef _WIN32
-// Natively a file cut short under the view loses the record, wholly or only its end (where the
-// view itself would read zeros); the snapshot gives up and the user is told as for a record that
-// could not be attached, never shown bytes that are not the record's.
+// A file cut short under the view (natively by anyone, under wine by the Linux host, on Windows
+// on a network share) loses the record, wholly or only its end (where the view itself would read
+// zeros); the snapshot gives up and the user is told as for a record that could not be attached,
+// never shown bytes that are not the record's.
 TEST_F(Attachment, SnapshotOfARecordWhoseFileShrankTakesTheFailurePath) {
     for (const std::uintmax_t cutTo : {0U, 60U}) {
         writeFile(fileName, patternBytes(120));
         VXStatistics* statistics = obtain();
         ASSERT_TRUE(VXStatistics::isShared(statistics));
         streams.clear();
-        std::filesystem::resize_file(fileName, cutTo);
+        ASSERT_TRUE(cutFileUnderItsViews(fileName, cutTo));
 
         VXStatistics snapshot;
         EXPECT_FALSE(VXStatistics::takeSnapshot(*statistics, snapshot)) << "cut to " << cutTo;
@@ -261,6 +261,5 @@ TEST_F(Attachment, SnapshotOfARecordWhoseFileShrankTakesTheFailurePath) {
         EXPECT_EQ(std::filesystem::file_size(fileName), cutTo);
     }
 }
-#endif
 
 } // namespace

@@ -34,7 +34,6 @@ struct Originals {
     decltype(&::CreateFileMappingA) createFileMappingA;
     decltype(&::MapViewOfFile) mapViewOfFile;
     decltype(&::GetFileSize) getFileSize;
-    decltype(&::ReadProcessMemory) readProcessMemory;
     decltype(&::UnmapViewOfFile) unmapViewOfFile;
     decltype(&::CloseHandle) closeHandle;
     decltype(&::FormatMessageA) formatMessageA;
@@ -119,15 +118,6 @@ DWORD WINAPI hookGetFileSize(HANDLE file, LPDWORD sizeHigh) {
         return INVALID_FILE_SIZE;
     }
     return systemCalls.getFileSize(file, sizeHigh);
-}
-
-// The copy of a view is the one ReadProcessMemory the program makes.
-BOOL WINAPI hookReadProcessMemory(HANDLE process, LPCVOID from, LPVOID to, SIZE_T bytes,
-                                  SIZE_T* read) {
-    if (injectedFailure(Call::CopyFromView)) {
-        return FALSE;
-    }
-    return systemCalls.readProcessMemory(process, from, to, bytes, read);
 }
 
 BOOL WINAPI hookUnmapViewOfFile(LPCVOID view) {
@@ -245,7 +235,6 @@ void installHooks() {
     hookImport("CreateFileMappingA", hookCreateFileMappingA, systemCalls.createFileMappingA);
     hookImport("MapViewOfFile", hookMapViewOfFile, systemCalls.mapViewOfFile);
     hookImport("GetFileSize", hookGetFileSize, systemCalls.getFileSize);
-    hookImport("ReadProcessMemory", hookReadProcessMemory, systemCalls.readProcessMemory);
     hookImport("UnmapViewOfFile", hookUnmapViewOfFile, systemCalls.unmapViewOfFile);
     hookImport("CloseHandle", hookCloseHandle, systemCalls.closeHandle);
     hookImport("FormatMessageA", hookFormatMessageA, systemCalls.formatMessageA);

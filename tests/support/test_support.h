@@ -57,6 +57,46 @@ inline bool underWine() {
 #endif
 }
 
+// Cuts a file to `size` bytes as another program can while this one maps it: natively at once;
+// under wine by the Linux host, since Windows refuses to cut a file that a view maps. False when
+// it could not be cut (on Windows itself, a local file cannot be).
+inline bool cutFileUnderItsViews(const std::string& path, std::uintmax_t size) {
+#ifdef _WIN32
+    // Wine names the file's place on the host.
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    char* hostName =
+        unixName != nullptr ? unixName(std::filesystem::absolute(path).wstring().c_str()) : nullptr;
+    if (hostName == nullptr) {
+        return false;
+    }
+    std::string line =
+        "Z:\\usr\\bin\\truncate -s " + std::to_string(size) + " \"" + hostName + "\"";
+    HeapFree(GetProcessHeap(), 0, hostName);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process) == 0) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine does not wait for a host program, so the cut is awaited.
+    for (int waited = 0; waited < 1000 && std::filesystem::file_size(path) != size; ++waited) {
+        Sleep(10);
+    }
+#else
+    std::error_code failed;
+    std::filesystem::resize_file(path, size, failed);
+    if (failed) {
+        return false;
+    }
+#endif
+    return std::filesystem::file_size(path) == size;
+}
+
 // A check that Windows and the stand-in pass and wine is known to fail, marked as wine's own
 // tests mark theirs todo_wine: under wine it must still fail, so that a wine release that mends
 // it is noticed and the mark removed.
