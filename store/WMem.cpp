@@ -9,9 +9,12 @@ WMem::~WMem() {
 }
 
 WErrMsg::WErrMsg() {
-    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
-                       GetLastError(), LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&block), 0,
-                       nullptr) == 0) {
+    // A system text may carry inserts (%1, ...) for arguments that are never passed: they are
+    // shown as they stand, rather than read from arguments that do not exist.
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                           FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, GetLastError(), LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&block),
+                       0, nullptr) == 0) {
         block = nullptr;
     }
 }

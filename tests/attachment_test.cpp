@@ -2,6 +2,7 @@
 // empty record after the error report.
 #include "FileMap.h"
 #include "VXStatistics.h"
+#include "WMem.h"
 #include "controller_mapping.h"
 #include "test_seam.h"
 #include "test_support.h"
@@ -36,6 +37,17 @@ class Attachment : public ::testing::Test {
     SECURITY_ATTRIBUTES securityAttributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
     CapturedStreams streams;
 };
+
+// The reason for a failure is the system's text as it stands, also one that carries inserts for
+// arguments that no caller passes (natively "... into drive %1.").
+TEST_F(Attachment, AReasonWithInsertsIsShownAsItStands) {
+    reportSystemError("Cannot open statistics file", ERROR_WRONG_DISK);
+    EXPECT_EQ(visible(streams.err()),
+              visible("Cannot open statistics file: " + systemText(ERROR_WRONG_DISK)));
+#ifndef _WIN32
+    EXPECT_NE(streams.err().find("%1"), std::string::npos) << streams.err();
+#endif
+}
 
 TEST_F(Attachment, HandsOutTheControllersRecordUntouched) {
     unsigned char record[120];

@@ -33,9 +33,10 @@ TEST(ErrorTable, EveryCodeTheStandInSetsHasAText) {
     for (const DWORD code : standInCodes) {
         char* text = nullptr;
         SetLastError(0xDEADBEEF);
-        const DWORD length =
-            FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
-                           code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+        const DWORD length = FormatMessageA(
+            FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr);
         ASSERT_NE(length, 0u) << code;
         ASSERT_NE(text, nullptr) << code;
         EXPECT_EQ(std::strlen(text), length) << code;
@@ -48,12 +49,36 @@ TEST(ErrorTable, HasNoTextForOtherCodes) {
     for (const DWORD code : {DWORD{9029}, DWORD{0xE0000001}, DWORD{0xFFFFFFFF}}) {
         char* text = nullptr;
         SetLastError(0xDEADBEEF);
-        EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+        EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
                                  nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text),
                                  0, nullptr),
                   0u);
         EXPECT_EQ(text, nullptr);
         EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
+    }
+}
+
+// A text with inserts is handed out as it stands when the caller asks for no inserts; without
+// that flag and without arguments the stand-in refuses it, where Windows would read arguments
+// that were never passed.
+TEST(ErrorTable, ATextWithInsertsNeedsTheFlagThatKeepsThem) {
+    for (const bool ignoreInserts : {true, false}) {
+        char* text = nullptr;
+        SetLastError(0xDEADBEEF);
+        const DWORD length =
+            FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                               (ignoreInserts ? FORMAT_MESSAGE_IGNORE_INSERTS : 0),
+                           nullptr, ERROR_WRONG_DISK, LANG_USER_DEFAULT,
+                           reinterpret_cast<LPSTR>(&text), 0, nullptr);
+        if (ignoreInserts) {
+            ASSERT_NE(length, 0u);
+            EXPECT_NE(std::strstr(text, "into drive %1."), nullptr) << text;
+            LocalFree(text);
+        } else {
+            EXPECT_EQ(length, 0u);
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+        }
     }
 }
 

@@ -7,9 +7,11 @@
 // Supports FORMAT_MESSAGE_FROM_SYSTEM with FORMAT_MESSAGE_ALLOCATE_BUFFER (and optionally
 // FORMAT_MESSAGE_IGNORE_INSERTS): the text is allocated with LocalAlloc and its address stored
 // through `buffer`. Returns the length without the NUL; 0 with ERROR_MR_MID_NOT_FOUND for a code
-// without a text, ERROR_INVALID_PARAMETER for other flags or a source.
+// without a text, ERROR_INVALID_PARAMETER for other flags or a source, and for a text with
+// inserts asked for without FORMAT_MESSAGE_IGNORE_INSERTS and without arguments, where Windows
+// would read arguments that were never passed.
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD /*languageId*/,
-                     LPSTR buffer, DWORD /*size*/, void* /*arguments*/) {
+                     LPSTR buffer, DWORD /*size*/, void* arguments) {
     if (seam::injectedFailure(seam::Call::FormatMessageA)) {
         return 0;
     }
@@ -22,6 +24,11 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD /*langu
     const char* text = standin::messageForCode(messageId);
     if (text == nullptr) {
         SetLastError(ERROR_MR_MID_NOT_FOUND);
+        return 0;
+    }
+    if ((flags & FORMAT_MESSAGE_IGNORE_INSERTS) == 0 && arguments == nullptr &&
+        std::strchr(text, '%') != nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     const std::size_t length = std::strlen(text);

@@ -1,7 +1,7 @@
 // The test seam on Windows: the test program points the entries of its own import table at hooks
 // that count and log each call, fail it when a rule says so, and otherwise pass it on to the
-// systemCalls. The program's code is linked into the test program, so its calls meet the hooks; the
-// system's own calls inside those functions do not. Only test programs link this.
+// system's own function. The program's code is linked into the test program, so its calls meet the
+// hooks; the system's own calls inside those functions do not. Only test programs link this.
 #include "seam_hooks.h"
 
 #include <cstring>
@@ -139,8 +139,13 @@ DWORD WINAPI hookFormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DW
     if (injectedFailure(Call::FormatMessageA)) {
         return 0;
     }
-    return systemCalls.formatMessageA(flags, source, messageId, languageId, buffer, size,
-                                      arguments);
+    const DWORD length =
+        systemCalls.formatMessageA(flags, source, messageId, languageId, buffer, size, arguments);
+    // The system allocates the text in the local heap behind the hooks; it is the caller's to free.
+    if (length != 0 && (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) != 0) {
+        recordLocalBlock(*reinterpret_cast<HLOCAL*>(buffer), true);
+    }
+    return length;
 }
 
 BOOL WINAPI hookCharToOemA(LPCSTR source, LPSTR destination) {

@@ -265,8 +265,10 @@ inline std::string hostPath(std::string path) {
 // The system's text for a code in the console's character set, as the error line carries it.
 inline std::string systemText(DWORD code) {
     char* text = nullptr;
-    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
-                       LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr) == 0) {
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                           FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0,
+                       nullptr) == 0) {
         return {};
     }
     CharToOemA(text, text);
