@@ -96,8 +96,11 @@ void FileMap::createOverFile(const char* fileName) {
         failureCleanUp();
         return;
     }
+    // Only an object made for writing takes the name: a read-only one under it would be handed
+    // to a controller starting meanwhile, which could then not map it for writing.
+    const char* name = currentMode() == ReadOnly ? nullptr : mappingName;
     mapping = CreateFileMappingA(file, securityAttributes, accessFor(currentMode()).protection,
-                                 highWord(size), lowWord(size), mappingName);
+                                 highWord(size), lowWord(size), name);
     if (mapping == nullptr) {
         failureCleanUp();
         return;

@@ -1,6 +1,7 @@
 // FileMap with the values the store uses: attached by name, through the file, or not at all.
 #include "FileMap.h"
 #include "controller_mapping.h"
+#include "test_seam.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -123,5 +124,31 @@ TEST_F(FileMapTest, CloseReleasesEverythingAndMayRunAgain) {
     // Released: the file can be removed at once, even on Windows.
     EXPECT_TRUE(std::filesystem::remove(fileName));
 }
+
+#ifdef _WIN32
+// The object made over the file carries the controller's name only when it is made for writing:
+// a read-only object under that name, made when write access was refused, would be handed to a
+// controller starting meanwhile, which could then not map it for writing. (Natively a file-backed
+// object is known to its process alone, so there is no name to check.)
+TEST_F(FileMapTest, OnlyAWritableObjectOverTheFileTakesTheName) {
+    writeFile(fileName, patternBytes(120));
+    for (const bool writeRefused : {false, true}) {
+        SCOPED_TRACE(writeRefused ? "write access refused" : "read and write");
+        seam::resetSeam();
+        if (writeRefused) {
+            seam::failCall(seam::Call::CreateFileA, ERROR_ACCESS_DENIED, 1, true);
+        }
+        const auto map = makeStatisticsMap();
+        seam::resetSeam();
+        ASSERT_NE(map->view(), nullptr);
+        EXPECT_EQ(std::memcmp(map->view(), patternBytes(120).data(), 120), 0);
+        HANDLE byName = OpenFileMappingA(FILE_MAP_READ, FALSE, mappingName);
+        EXPECT_EQ(byName != nullptr, !writeRefused);
+        if (byName != nullptr) {
+            CloseHandle(byName);
+        }
+    }
+}
+#endif
 
 } // namespace
