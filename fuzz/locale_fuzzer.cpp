@@ -19,7 +19,7 @@ void check(bool condition, const char* what) {
     }
 }
 
-using FormatCall = int (*)(LCID, DWORD, const SYSTEMTIME*, LPCSTR, LPSTR, int);
+using FormatCall = int(WINAPI*)(LCID, DWORD, const SYSTEMTIME*, LPCSTR, LPSTR, int);
 
 // The size query and the call with a buffer of that size agree, and the text is one line.
 void checkFormat(FormatCall format, DWORD flags, const SYSTEMTIME& stamp) {

@@ -16,7 +16,7 @@ struct Formatted {
     std::string text; // the buffer after the call
 };
 
-using FormatCall = int (*)(LCID, DWORD, const SYSTEMTIME*, LPCSTR, LPSTR, int);
+using FormatCall = int(WINAPI*)(LCID, DWORD, const SYSTEMTIME*, LPCSTR, LPSTR, int);
 
 Formatted format(FormatCall call, DWORD flags, const SYSTEMTIME& time, int size = 80) {
     char buffer[80];

@@ -185,8 +185,7 @@ TEST_F(MappingCalls, CloseHandleRefusesNullAndClosedHandles) {
 // A file of more than 4 GiB (sparse, so it takes no room) gives its size in two words.
 TEST_F(MappingCalls, GetFileSizeGivesTheHighWordOfALargeFile) {
     constexpr std::uint64_t size = 5 * (std::uint64_t{1} << 30) + 7;
-    writeFile("large.dat", "");
-    std::filesystem::resize_file("large.dat", size);
+    ASSERT_TRUE(makeFileOfSize("large.dat", size));
     HANDLE file = openAlways("large.dat", GENERIC_READ);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD high = sentinel;

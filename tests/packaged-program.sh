@@ -1,7 +1,8 @@
 #!/bin/sh
-# Unpacks the 64-bit Windows zip into a fresh folder and runs the program from there under wine,
-# in a fresh prefix, as a user who downloaded it would: the end-to-end tests that start it in an
-# empty folder and from its own folder by its bare name must see the box and exit code 0.
+# Unpacks a Windows zip into a fresh folder and runs the program from there under wine, in a
+# fresh prefix, as a user who downloaded it would: the end-to-end tests that start it in an empty
+# folder and from its own folder by its bare name must see the box and exit code 0. The 32-bit
+# zip, with the 32-bit test program, runs with VX_WINE32_ROOT set (see wine/run-under-wine).
 # Usage: packaged-program.sh ZIP E2E-TEST-PROGRAM
 set -eu
 zip=$(realpath "$1")

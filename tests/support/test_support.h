@@ -57,6 +57,37 @@ inline bool underWine() {
 #endif
 }
 
+// Whether the test runs in the 32-bit Windows build's wine under qemu-user. There wine cannot
+// tell what a bus error was (qemu gives the signal no trap number), so a read of a page that the
+// host cut away raises an illegal-instruction exception at no known address, which no program can
+// take for its own: the tests of a view cut to nothing run in the 64-bit build only.
+inline bool underQemu() {
+    const char* root = std::getenv("VX_WINE32_ROOT");
+    return root != nullptr && *root != '\0';
+}
+
+// Makes a file of `size` bytes, also past 4 GiB in a 32-bit Windows program, whose runtime's
+// resize cannot.
+inline bool makeFileOfSize(const std::string& path, std::uint64_t size) {
+#ifdef _WIN32
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool made = file != INVALID_HANDLE_VALUE &&
+                      SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    return made;
+#else
+    std::ofstream{path};
+    std::error_code failed;
+    std::filesystem::resize_file(path, size, failed);
+    return !failed;
+#endif
+}
+
 // Cuts a file to `size` bytes as another program can while this one maps it: natively at once;
 // under wine by the Linux host, since Windows refuses to cut a file that a view maps. False when
 // it could not be cut (on Windows itself, a local file cannot be).

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Debian's own i386 wine, for the 32-bit Windows build: fetched and unpacked into ROOT, never
+# installed (an installed wine32 takes over the loader that /usr/bin/wine starts and breaks the
+# 64-bit tests). These machines run no 32-bit code natively and have no binfmt_misc, so its
+# programs run through qemu-i386, served by the installed 64-bit wineserver (run-under-wine with
+# VX_WINE32_ROOT set). Needs dpkg to know the i386 architecture (scripts/install-deps sees to it).
+# Usage: unpack-wine32.sh ROOT     Does nothing when ROOT is complete.
+set -eu
+root=$(realpath -m "$1")
+[ -f "$root/.complete" ] && exit 0
+rm -rf "$root"
+mkdir -p "$root/debs"
+packages=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances wine32:i386 wine32-preloader:i386 libwine:i386 |
+    grep -E '^[a-z0-9].*:i386$' | sort -u)
+(cd "$root/debs" && apt-get download -q $packages </dev/null >/dev/null)
+for deb in "$root"/debs/*.deb; do
+    dpkg-deb -x "$deb" "$root"
+done
+rm -rf "$root/debs"
+
+# Wine 8 starts every new process as "BINDIR/wine-preloader BINDIR/wine ...": this script in the
+# preloader's place hands that call to qemu running the real static preloader (without it each
+# process spends over a minute reserving memory under qemu).
+bindir=$root/usr/lib/wine
+rm -f "$bindir/wine-preloader"
+cat >"$bindir/wine-preloader" <<SCRIPT
+#!/bin/sh
+exec qemu-i386 -L "$root" "$bindir/wine-preloader.static" "\$@"
+SCRIPT
+chmod 755 "$bindir/wine-preloader"
+
+# zlib1.dll, made as libwine's postinst makes it: MinGW's DLL with wine's builtin marker.
+mingw=/usr/i686-w64-mingw32/lib/zlib1.dll
+{
+    head -c 64 "$mingw"
+    printf '%b' 'Wine builtin DLL'
+    printf '%b' '\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0'
+    tail -c +97 "$mingw"
+} >"$root/usr/lib/i386-linux-gnu/wine/i386-windows/zlib1.dll"
+touch "$root/.complete"
