@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The whole run of vxstats: obtain the record, take the caption, then show the report or the
 // warning, and return the exit code.
 #include "FileVerInfo.h"

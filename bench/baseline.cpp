@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The least that vxstats' job needs, for the whole-process benchmark: map the statistics file,
 // make the same twelve locale calls and write the same lines with stdio.
 #include "win32.h"

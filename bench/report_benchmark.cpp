@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The report, from its snapshot, against the twelve locale calls it makes for a record with every
 // timestamp set: everything but those calls should be nearly free.
 #include "StatisticsReport.h"

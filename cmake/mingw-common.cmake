@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
 # Compilers (the POSIX-threads variant, which has std::mutex for GoogleTest) and the resource
 # compiler, found by the target's prefix.
 set(CMAKE_C_COMPILER ${TOOL_PREFIX}-gcc-posix)

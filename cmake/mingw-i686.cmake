@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
 # Cross build for 32-bit Windows with MinGW-w64; built only, since 32-bit programs cannot run here.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)

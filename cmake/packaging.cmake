@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
 # What a release holds, as `cmake --install` lays it out for scripts/package: on Windows the
 # program, the README as text and the license side by side; natively the program in bin/, its
 # manual page, and the README and the license in the documentation folder. scripts/package packs

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target: any locale name (the input up to its first NUL) with any record (the bytes
 // after it, padded with zeros) must give each timestamp's date and time as one line of text, or
 // a clean failure, through the stand-in's locale calls as the report makes them.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target: any 120 bytes as a statistics record must give a well-formed report.
 // Inputs shorter than a record are padded with zeros, longer ones cut.
 #include "StatisticsReport.h"

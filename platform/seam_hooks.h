@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The platform's side of the test seam: each call that the seam sees reports here first, from
 // the stand-in natively and from the import hooks on Windows. Only the test variant
 // (VX_TEST_SEAM) has them; in the program's stand-in they are empty and cost nothing.

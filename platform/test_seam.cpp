@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The test seam's rules, counts, log, seen arguments and caught boxes, shared by both platforms.
 #include "seam_hooks.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Test-only control of the platform calls: make a chosen call fail, count calls and log their
 // order, see the security attributes a call received, catch message boxes, count what is held.
 // Only test programs carry it: natively the stand-in's variant that test programs link

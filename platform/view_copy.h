@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Our own platform calls beside Win32's: reading a view that another process maps, whose backing
 // may be cut short under it.
 #pragma once

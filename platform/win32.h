@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The program's only door to Win32: the real API on Windows, our stand-in declarations elsewhere.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Writes the statistics report: labels, locale timestamps, durations and counters.
 #include "StatisticsReport.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Open-or-create sequence of a named file mapping, and its release.
 #include "FileMap.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // A view of a named file mapping object: attached by name when another process holds it,
 // otherwise created over a file.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Attachment of statistics records: the shared view of the controller's mapping, counted, or a
 // private empty record when no view can be had.
 #include "VXStatistics.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The controller's 120-byte statistics record, and where a record lives: the shared view or a
 // private, empty copy.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Owners of memory that Win32 allocates in the local heap, and the one line that tells the user
 // why a step failed.
 #pragma once

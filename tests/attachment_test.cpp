@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Hand-out and release of statistics records: the shared view with its use count, or a private
 // empty record after the error report.
 #include "FileMap.h"

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
 # Checks the Debian package as Debian does: lintian reports no error, no warning and no hardening
 # tag; and the manual page, in the .deb and in the tar.gz, renders without a warning.
 # Usage: debian-package.sh DIST-FOLDER

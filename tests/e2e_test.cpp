@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // vxstats run as its own process in fresh directories: what the user sees in each outcome.
 #include "controller_mapping.h"
 #include "program_run.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The native program against what a disk, a busy controller or its own console can do to it:
 // statistics files of any length and content, a record rewritten while it is read, and standard
 // streams that are closed or lead nowhere.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Every failing step of FileMap's sequence, made to fail through the stand-in's test seam: what
 // it saves, what it releases, and which security attributes reach the create path.
 #include "FileMap.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // FileMap with the values the store uses: attached by name, through the file, or not at all.
 #include "FileMap.h"
 #include "controller_mapping.h"

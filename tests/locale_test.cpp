@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The locale date and time calls, as the report uses them: the same cases against our stand-in
 // and, under wine, against the real calls.
 #include "test_support.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // WinMain run inside the test process under the test seam, with every call it makes failed in
 // turn: for each call and each n, the nth such call fails, until a run makes fewer than n. Some
 // invariants hold for every outcome: the exit code and the side messages agree with the box, the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The file and mapping calls as the store relies on them: the same cases against our stand-in
 // and, under wine, the real calls. The last error is set to a sentinel before each call.
 #include "controller_mapping.h"

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
 # valgrind memcheck of the native program on its three outcomes: the file created, the
 # controller attached, nothing attached. Fails on any memcheck error or any block lost.
 # Usage: memcheck.sh VXSTATS VXCONTROLLER

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
 # The shipped program holds none of the stand-in's test seam; a test program that links the seam
 # shows that the check can see it. Both must carry their symbol tables (an unstripped build).
 # Usage: no-test-seam.sh PROGRAM TEST-PROGRAM-WITH-THE-SEAM

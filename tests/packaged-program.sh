@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
 # Unpacks a Windows zip into a fresh folder and runs the program from there under wine, in a
 # fresh prefix, as a user who downloaded it would: the end-to-end tests that start it in an empty
 # folder and from its own folder by its bare name must see the box and exit code 0. The 32-bit

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The stand-in's error table, message texts, character set and local heap.
 #include "posix/error_table.h"
 #include "standin_codes.h"

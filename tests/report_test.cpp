@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The report's exact text for a table of records, its structure, and its fallbacks.
 #include "StatisticsReport.h"
 #include "sample_records.h"

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
 # Builds the release packages again, from a copy of the tree in another place and at another
 # time, and checks that every package and SHA256SUMS are the same bytes as those given (made by
 # scripts/package from this tree), that no shipped program carries a symbol table or debug

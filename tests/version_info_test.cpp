@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The program's own version information, read the way the caption is taken.
 #include "FileVerInfo.h"
 #include "test_support.h"

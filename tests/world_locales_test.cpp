@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Every locale that ICU knows, each on the date whose long form is its longest of a year: the
 // report shows that date in full, however many bytes its script needs in UTF-8.
 #include "StatisticsReport.h"

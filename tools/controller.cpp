@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // A stand-in for the repeater controller in tests: holds "VXStatistics" with a given record while
 // a command runs, then removes it.
 // Usage: vxcontroller [--churn | --alternate OTHER-RECORD-FILE MILLISECONDS] [--on-disk]

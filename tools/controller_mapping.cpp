@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Creates and removes the controller's named mapping with the operating system's own calls.
 #include "controller_mapping.h"
 

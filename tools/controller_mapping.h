@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The controller's side of the shared record, for tests: a named mapping object "VXStatistics",
 // held by the running controller in memory or backed by a statistics file.
 #pragma once

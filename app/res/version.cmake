@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
 # The one source of the program's version values, for the Windows resource script and its
 # manifest, and for the version block that the POSIX build embeds.
 set(VX_FILE_VERSION ${PROJECT_VERSION})

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The version block that the POSIX build carries in its own section, for the stand-in's
 // version-information calls: a length, then "value path", NUL, text, NUL pairs, then a NUL.
 #include "version_values.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The process entry off Windows: calls WinMain as the Windows runtime does.
 #include "win32.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The one table of Win32 error codes the stand-in produces: the errno values that map to each,
 // and the message text for each.
 #include "error_table.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Win32 error codes from errno, and the stand-in's own text for each code it can produce.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Stand-in for files and handles: CreateFileA, GetFileSize and CloseHandle.
 #include "error_table.h"
 #include "kernel_objects.h"

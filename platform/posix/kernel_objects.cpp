@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The registry of the stand-in's open handles, so that a stale or foreign handle fails like on
 // Windows instead of touching memory it does not own.
 #include "kernel_objects.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The stand-in's handles: each is a registered kernel object owning one file descriptor.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Stand-in for the local heap: LocalAlloc and LocalFree over the C heap.
 #include "seam_hooks.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Stand-in for the locale's date and time texts, from ICU's patterns and names.
 #include "seam_hooks.h"
 #include "win32.h"

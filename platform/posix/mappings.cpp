@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Stand-in for file mappings: OpenFileMappingA, CreateFileMappingA, MapViewOfFile and
 // UnmapViewOfFile. A named mapping object is the POSIX shared-memory object "/" + name.
 #include "error_table.h"

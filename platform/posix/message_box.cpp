@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Stand-in for MessageBoxA: with no desktop to show it on, the box goes to standard output.
 #include "error_table.h"
 #include "seam_hooks.h"

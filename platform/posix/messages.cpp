@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Stand-in for system message texts and the console character set: FormatMessageA, CharToOemA.
 #include "error_table.h"
 #include "seam_hooks.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Stand-in for GetModuleFileNameW: the program's own file, as the kernel knows it.
 #include "error_table.h"
 #include "seam_hooks.h"

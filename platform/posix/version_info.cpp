@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Stand-in for version information: GetFileVersionInfoSizeW, GetFileVersionInfoW and
 // VerQueryValueA. The block is the ELF section ".vxversion" of the file: a 32-bit length, then
 // "value path", NUL, text, NUL pairs ending with an empty path.

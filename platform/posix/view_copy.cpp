@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Reading a mapped view when its file or shared-memory object may shrink under it: the kernel
 // raises SIGBUS on a read of a page wholly past the new end, which would end the program, and
 // gives zeros for the rest of the last page, which are not the record's.

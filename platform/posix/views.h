@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The stand-in's mapped views: where each lies and what backs it, so that a view can be unmapped
 // by its address alone and its backing's size checked.
 #pragma once

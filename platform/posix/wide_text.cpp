@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Conversions between wide texts and path bytes, through ICU's UTF-8 macros.
 #include "wide_text.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Wide texts of the W calls (UTF-32 here) to and from the bytes of POSIX paths.
 #pragma once
 

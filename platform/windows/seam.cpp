@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // The test seam on Windows: the test program points the entries of its own import table at hooks
 // that count and log each call, fail it when a rule says so, and otherwise pass it on to the
 // system's own function. The program's code is linked into the test program, so its calls meet the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Reading a mapped view on Windows. A view's pages can fail to come in (a network share or
 // removable drive gone; under wine, a file cut short by the host), and a plain read then raises an
 // exception that would end the program. A vectored handler, confined to the copy's own reads,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Process launching for the end-to-end tests, natively with posix_spawn, on Windows with
 // CreateProcess and a look at the message box through its window.
 #include "program_run.h"

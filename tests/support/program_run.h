@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Runs a built program as a separate process in a given directory and collects what the user
 // sees: exit code, console streams and, on Windows, the message box, which it reads and closes.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
 // Small helpers shared by the tests: record images, locale choice and byte-exact comparison.
 #pragma once
 

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
 # The controller's Linux host: a controller run under wine keeps its record in vexmoor_stat.dat,
 # which wine's mapping writes through to the Linux file, and the native vxstats started in the
 # same folder reads the live record from it. Each report must be exactly a report of one of the

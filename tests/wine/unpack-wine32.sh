@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
 # Debian's own i386 wine, for the 32-bit Windows build: fetched and unpacked into ROOT, never
 # installed (an installed wine32 takes over the loader that /usr/bin/wine starts and breaks the
 # 64-bit tests). These machines run no 32-bit code natively and have no binfmt_misc, so its
