@@ -42,8 +42,8 @@ std::wstring wideFromPathBytes(const std::string& bytes) {
 // A surrogate that stands for no byte (one a Windows caller could pass) becomes '?'.
 std::string pathBytesFromWide(const wchar_t* text) {
     std::string bytes;
-    for (; *text != L'\0'; ++text) {
-        const auto codePoint = static_cast<UChar32>(*text);
+    for (const auto* at = reinterpret_cast<const UChar32*>(text); *at != 0; ++at) {
+        const UChar32 codePoint = *at;
         if (isEscapedByte(codePoint)) {
             bytes.push_back(static_cast<char>(codePoint - escapeBase));
             continue;
