@@ -33,6 +33,17 @@
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_SANITIZED
+#endif
+#endif
+#ifdef VX_SANITIZED
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 const std::string program = VXSTATS_PATH;
 const std::string controller = VXCONTROLLER_PATH;
 constexpr char fileName[] = "vexmoor_stat.dat";
@@ -229,9 +240,12 @@ TEST_F(Faults, AHostileEnvironmentNeverCorruptsTheRecordHangsOrCrashes) {
     const std::string unread;
     const std::string run = R"(exec "$0")";
     // Only the three standard descriptors are open, whatever the test inherited, as from a shell.
+    // The sanitizers' runtime needs two descriptors of its own (a pipe) for its checks, so there
+    // the program gets one more; the stand-in's opens still run out.
     const std::string fewDescriptors =
         R"(for fd in $(ls /proc/$$/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done; )"
-        R"(ulimit -n 4 && exec "$0")";
+        "ulimit -n " +
+        std::to_string(sanitized ? 5 : 4) + R"( && exec "$0")";
     const std::string sizeLimited =
         R"((ulimit -f 0 && exec "$0" 2>&1) | cat; exit ${PIPESTATUS[0]})";
     const std::string longName(100, 'x');
