@@ -8,6 +8,7 @@
 #include "VXStatistics.h"
 #include "WMem.h"
 #include "controller_mapping.h"
+#include "detached_statistics.h"
 #include "test_seam.h"
 #include "test_support.h"
 
@@ -29,10 +30,7 @@ bool allZero(const VXStatistics* record) {
 class Attachment : public ::testing::Test {
   protected:
     ~Attachment() override {
-        // A failed attachment lasts for the process; each test starts detached.
-        delete VXStatistics::sharedMap;
-        VXStatistics::sharedMap = nullptr;
-        VXStatistics::useCount = 0;
+        detachStatistics(); // each test starts detached
     }
 
     VXStatistics* obtain() { return new (&securityAttributes) VXStatistics; }
@@ -181,8 +179,7 @@ TEST_F(Attachment, WritesTheBareCodeWhenTheSystemHasNoText) {
         EXPECT_EQ(streams.err(), c.line);
         EXPECT_EQ(streams.out(), usingMemory);
         delete statistics;
-        delete VXStatistics::sharedMap;
-        VXStatistics::sharedMap = nullptr;
+        detachStatistics();
     }
     seam::resetSeam();
 }

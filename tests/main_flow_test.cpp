@@ -11,6 +11,7 @@
 #include "StatisticsReport.h"
 #include "VXStatistics.h"
 #include "controller_mapping.h"
+#include "detached_statistics.h"
 #include "sample_records.h"
 #include "test_seam.h"
 #include "test_support.h"
@@ -148,10 +149,7 @@ Outcome runWinMain() {
     outcome.localBlocksAfter = seam::heldLocalBlocks();
     outcome.log = seam::callLog();
     outcome.boxes = seam::caughtBoxes();
-    // A failed attachment lasts for the rest of a process; each run here is a process of its own.
-    delete VXStatistics::sharedMap;
-    VXStatistics::sharedMap = nullptr;
-    VXStatistics::useCount = 0;
+    detachStatistics(); // each run here is a process of its own
     reportStream.clear();
     reportStream.seekp(0);
     return outcome;
