@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Validates a CycloneDX 1.5 JSON bill of materials against the specification's strict schema,
+// Validates a CycloneDX 1.5 JSON bill of materials against CycloneDX's strict schema,
 // with CycloneDX's own library. Usage: node validate.js BOM.json
 'use strict';
 const fs = require('fs');
