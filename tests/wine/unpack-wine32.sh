@@ -35,6 +35,15 @@ exec qemu-i386 -L "$root" "$bindir/wine-preloader.static" "\$@"
 SCRIPT
 chmod 755 "$bindir/wine-preloader"
 
+# The commands run-under-wine puts first on PATH: wine through qemu, and the 64-bit wineserver.
+mkdir -p "$root/bin"
+cat >"$root/bin/wine" <<SCRIPT
+#!/bin/sh
+exec qemu-i386 -L "$root" "$bindir/wine-preloader.static" "$bindir/wine" "\$@"
+SCRIPT
+printf '#!/bin/sh\nexec /usr/lib/wine/wineserver64 "$@"\n' >"$root/bin/wineserver"
+chmod 755 "$root/bin/wine" "$root/bin/wineserver"
+
 # zlib1.dll, made as libwine's postinst makes it: MinGW's DLL with wine's builtin marker.
 mingw=/usr/i686-w64-mingw32/lib/zlib1.dll
 {
