@@ -17,6 +17,7 @@ bool copyFromView(void* copy, const void* view, std::size_t bytes);
 
 // Whether the view's backing still holds all of its first `bytes`; false, with the last error
 // ERROR_FILE_INVALID, when it has been cut shorter. Natively the rest of a page past the new end
-// reads as zeros without a fault, so a copy must be checked with this after it was made. A
-// Windows section cannot shrink under its views, so there it is always true.
+// reads as zeros without a fault, so a copy must be checked with this after it was made. On
+// Windows a view alone cannot tell, so there it is always true; a file the program mapped itself
+// is checked by its size instead (FileMap::fileStillHolds), on both builds.
 bool viewStillHolds(const void* view, std::size_t bytes);
