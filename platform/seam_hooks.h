@@ -2,18 +2,55 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The platform's side of the test seam: each call that the seam sees reports here first, from
-// the stand-in natively and from the import hooks on Windows. Only the test variant
-// (VX_TEST_SEAM) has them; in the program's stand-in they are empty and cost nothing.
+// The hook points of the test seam (tests/seam/): each call that the seam sees reports here
+// first, from the stand-in natively and from the import hooks on Windows. Only test programs
+// (VX_TEST_SEAM) have them; in the shipped program they are empty and cost nothing.
 #pragma once
 
-#include "test_seam.h"
+#include "win32.h"
+
+// Every call the seam sees, listed once; the seam's names, counts and Windows hooks, and the
+// fault sweep, are made from this list. SYSTEM rows are Win32 calls, OURS rows our own calls
+// (view_copy.h). Columns:
+//   the call;
+//   what it returns when it fails;
+//   the error the sweep fails it with: the one a user meets most, or the one that leads the
+//   program down a path of its own (a refused write leads to the read-only attempt);
+//   what it does with a handle or view: Acquires, Releases or Neither;
+//   which runs that show the report make it: Always, FromFile (when no controller runs) or
+//   OnError (only on the way to the warning).
+// Teaching the seam a call: one row here; the stand-in's call asks seam::injectedFailure first,
+// and on Windows a call that does more than count and fail gets its own hook.
+#define VX_SEAM_CALLS(SYSTEM, OURS)                                                                \
+    SYSTEM(GetModuleFileNameW, 0, ERROR_ACCESS_DENIED, Neither, Always)                            \
+    SYSTEM(GetFileVersionInfoSizeW, 0, ERROR_RESOURCE_TYPE_NOT_FOUND, Neither, Always)             \
+    SYSTEM(GetFileVersionInfoW, FALSE, ERROR_RESOURCE_TYPE_NOT_FOUND, Neither, Always)             \
+    SYSTEM(VerQueryValueA, FALSE, ERROR_RESOURCE_TYPE_NOT_FOUND, Neither, Always)                  \
+    SYSTEM(LocalAlloc, nullptr, ERROR_NOT_ENOUGH_MEMORY, Neither, Always)                          \
+    SYSTEM(OpenFileMappingA, nullptr, ERROR_ACCESS_DENIED, Acquires, Always)                       \
+    SYSTEM(CreateFileA, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, Acquires, FromFile)             \
+    SYSTEM(CreateFileMappingA, nullptr, ERROR_ACCESS_DENIED, Acquires, FromFile)                   \
+    SYSTEM(MapViewOfFile, nullptr, ERROR_NOT_ENOUGH_MEMORY, Acquires, Always)                      \
+    SYSTEM(GetFileSize, INVALID_FILE_SIZE, ERROR_INVALID_HANDLE, Neither, FromFile)                \
+    OURS(CopyFromView, false, ERROR_FILE_INVALID, Neither, Always)                                 \
+    SYSTEM(UnmapViewOfFile, FALSE, ERROR_INVALID_ADDRESS, Releases, Always)                        \
+    SYSTEM(CloseHandle, FALSE, ERROR_INVALID_HANDLE, Releases, Always)                             \
+    SYSTEM(FormatMessageA, 0, ERROR_MR_MID_NOT_FOUND, Neither, OnError)                            \
+    SYSTEM(CharToOemA, FALSE, ERROR_INVALID_PARAMETER, Neither, OnError)                           \
+    SYSTEM(GetDateFormatA, 0, ERROR_INVALID_PARAMETER, Neither, Always)                            \
+    SYSTEM(GetTimeFormatA, 0, ERROR_INVALID_PARAMETER, Neither, Always)                            \
+    SYSTEM(MessageBoxA, 0, ERROR_NOT_ENOUGH_MEMORY, Neither, Always)
 
 namespace seam {
 
+#define VX_SEAM_ENUMERATOR(call, ...) call,
+enum class Call { VX_SEAM_CALLS(VX_SEAM_ENUMERATOR, VX_SEAM_ENUMERATOR) Count };
+#undef VX_SEAM_ENUMERATOR
+
 #ifdef VX_TEST_SEAM
-// Called at the start of `call`: counts and logs it and, when a rule says so, sets the last
-// error and returns true so that the call fails at once.
+// Called at the start of `call` with the handle or view it was given, if any: counts and logs
+// it and, when a rule says so, sets the last error and returns true so that the call fails at
+// once.
 bool injectedFailure(Call call, const void* subject = nullptr);
 void recordSecurityAttributes(Call call, const SECURITY_ATTRIBUTES* attributes);
 // Records the box while boxes are caught; true when it is not to be shown.
@@ -22,10 +59,6 @@ bool caughtMessageBox(LPCSTR text, LPCSTR caption, UINT type);
 void recordHeld(const void* object, bool acquired);
 // Records a local-heap block handed out (`allocated`) or given back.
 void recordLocalBlock(const void* block, bool allocated);
-
-// Each platform's part: made ready before a test first uses the seam (the import hooks on
-// Windows).
-void prepareSeam();
 #else
 // Always inlined, so that not even an empty copy reaches the program, also in a build that
 // inlines nothing else.

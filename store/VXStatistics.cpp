@@ -79,8 +79,9 @@ bool VXStatistics::isShared(const void* record) {
 // updates made while it was being written. They cannot show that the record was consistent: a
 // controller paused halfway through an update holds a half-written record still, and every copy
 // agrees on it. Only a sequence number in the record could tell. Under constant writes the last
-// copy is used as it is. A backing cut short under the view is checked once, after the copies:
-// the view's own, and the file's size when the program made the mapping over the file.
+// copy is used as it is. Each copy fails on a backing cut short under the view where the platform
+// can see it; the file's size, when the program made the mapping over the file, is checked once
+// after the copies, as a Windows view cannot see a cut inside its last page.
 bool VXStatistics::takeSnapshot(const VXStatistics& live, VXStatistics& snapshot) {
     VXStatistics previous;
     bool readable = copyFromView(&previous, &live, sizeof(VXStatistics));
@@ -90,8 +91,7 @@ bool VXStatistics::takeSnapshot(const VXStatistics& live, VXStatistics& snapshot
         agreed = readable && std::memcmp(&previous, &snapshot, sizeof(VXStatistics)) == 0;
         previous = snapshot;
     }
-    const bool whole = readable && viewStillHolds(&live, sizeof(VXStatistics)) &&
-                       (!isShared(&live) || sharedMap->fileStillHolds());
+    const bool whole = readable && (!isShared(&live) || sharedMap->fileStillHolds());
     if (!whole) {
         reportUnusable(GetLastError());
         return false;

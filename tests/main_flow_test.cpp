@@ -33,49 +33,12 @@ using seam::Call;
 constexpr char warningText[] = "Error opening statistics file vexmoor_stat.dat.";
 constexpr char fallbackCaption[] = "Vexmoor statistics";
 
-// What a call fails with in the sweep: the error a user meets most, or the one that leads the
-// program down a path of its own (a refused write leads to the read-only attempt).
-DWORD representativeError(Call call) {
-    switch (call) {
-    case Call::OpenFileMappingA:
-    case Call::CreateFileA:
-    case Call::CreateFileMappingA:
-    case Call::GetModuleFileNameW:
-        return ERROR_ACCESS_DENIED;
-    case Call::MapViewOfFile:
-    case Call::LocalAlloc:
-    case Call::MessageBoxA:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    case Call::GetFileSize:
-    case Call::CloseHandle:
-        return ERROR_INVALID_HANDLE;
-    case Call::UnmapViewOfFile:
-        return ERROR_INVALID_ADDRESS;
-    case Call::CopyFromView:
-    case Call::ViewStillHolds:
-        return ERROR_FILE_INVALID;
-    case Call::GetFileVersionInfoSizeW:
-    case Call::GetFileVersionInfoW:
-    case Call::VerQueryValueA:
-        return ERROR_RESOURCE_TYPE_NOT_FOUND;
-    case Call::FormatMessageA:
-        return ERROR_MR_MID_NOT_FOUND;
-    case Call::CharToOemA:
-    case Call::GetDateFormatA:
-    case Call::GetTimeFormatA:
-    case Call::Count:
-        break;
-    }
-    return ERROR_INVALID_PARAMETER;
-}
-
 bool acquires(Call call) {
-    return call == Call::OpenFileMappingA || call == Call::CreateFileA ||
-           call == Call::CreateFileMappingA || call == Call::MapViewOfFile;
+    return seam::factsOf(call).role == seam::Role::Acquires;
 }
 
 bool releases(Call call) {
-    return call == Call::CloseHandle || call == Call::UnmapViewOfFile;
+    return seam::factsOf(call).role == seam::Role::Releases;
 }
 
 // Where the program finds the record: the controller's object, or the statistics file.
@@ -197,7 +160,7 @@ void checkInvariants(const Scenario& scenario, const Outcome& run, const Outcome
     // A box that could not be shown ends the run with 1 and says so last on standard error.
     const bool boxFailed = failed == Call::MessageBoxA && failures > 0;
     const std::string boxError =
-        "Cannot show the message box: " + systemText(representativeError(Call::MessageBoxA));
+        "Cannot show the message box: " + systemText(seam::factsOf(Call::MessageBoxA).sweepError);
     const bool warned = run.out.find("Using memory log only.") != std::string::npos;
     EXPECT_EQ(run.exitCode, warned || boxFailed ? 1 : 0);
     EXPECT_EQ(warned, startsWith(run.err, "Cannot open statistics file: ")) << run.err;
@@ -267,7 +230,7 @@ void sweepCall(Scenario& scenario, const Outcome& clean, Call call, bool once,
         ASSERT_LE(nth, 64u) << "the sweep does not end";
         ASSERT_TRUE(scenario.prepare());
         seam::resetSeam();
-        seam::failCall(call, representativeError(call), nth, once);
+        seam::failCall(call, seam::factsOf(call).sweepError, nth, once);
         const Outcome run = runWinMain();
         const unsigned calls = seam::callCount(call);
         const bool reached = calls >= nth;
@@ -296,16 +259,18 @@ TEST(MainFlow, EveryCallFailedInTurnKeepsTheInvariants) {
         checkInvariants(scenario, clean, clean, Call::Count, 0);
 
         // The calls to fail are those the clean run made, so a call the program comes to make
-        // is swept without a change here.
+        // is swept without a change here; the list says which calls a clean run makes.
         std::set<Call> made;
         for (const seam::LoggedCall& logged : clean.log) {
             made.insert(logged.call);
         }
-        for (const Call call :
-             {Call::GetModuleFileNameW, Call::OpenFileMappingA, Call::MapViewOfFile,
-              Call::CopyFromView, Call::UnmapViewOfFile, Call::CloseHandle, Call::GetDateFormatA,
-              Call::GetTimeFormatA, Call::MessageBoxA}) {
-            EXPECT_EQ(made.count(call), 1u) << "the seam did not see " << seam::nameOf(call);
+        for (std::size_t index = 0; index < std::size(seam::callFacts); ++index) {
+            const auto call = static_cast<Call>(index);
+            const seam::MadeIn when = seam::factsOf(call).madeIn;
+            const bool expected = when == seam::MadeIn::Always ||
+                                  (when == seam::MadeIn::FromFile && !controllerRunning);
+            EXPECT_EQ(made.count(call), expected ? 1u : 0u)
+                << seam::nameOf(call) << (expected ? " not seen" : " seen in a clean run");
         }
         // Each call fails once at its nth time, and from its nth time on, as a resource that is
         // gone stays gone.

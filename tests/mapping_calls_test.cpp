@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/wait.h>
-
-#include <csignal>
 #endif
 
 namespace {
@@ -310,10 +310,9 @@ TEST_F(MappingCalls, AMappingNameWithASlashIsRefused) {
 }
 #endif
 
-// Our own calls beside Win32's: a copy of a view and the check of its backing, which natively
-// must see the view's file cut short (Windows refuses to shrink a mapped file), whether whole
-// pages are lost (the copy fails) or only the end of the last one, which the view reads as zeros
-// (the check fails).
+// Our own call beside Win32's: a copy of a view, which natively must see the view's file cut
+// short (Windows refuses to shrink a mapped file), whether whole pages are lost or only the end
+// of the last one, which a read through the view would give as zeros.
 TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSeesItsFileCutShort) {
     const std::string content = patternBytes(120);
     writeFile("stats.dat", content);
@@ -328,67 +327,38 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSeesItsFileCutShort) {
     char copy[120] = {};
     EXPECT_TRUE(copyFromView(copy, view, sizeof copy));
     EXPECT_EQ(std::string(copy, sizeof copy), content);
-    EXPECT_TRUE(viewStillHolds(view, sizeof copy));
     // A part of the view, and a view that outlives its handles.
     EXPECT_TRUE(CloseHandle(mapping));
     EXPECT_TRUE(CloseHandle(file));
     char part[20] = {};
     EXPECT_TRUE(copyFromView(part, static_cast<char*>(view) + 100, sizeof part));
     EXPECT_EQ(std::string(part, sizeof part), content.substr(100));
-    EXPECT_TRUE(viewStillHolds(static_cast<char*>(view) + 100, sizeof part));
+    // What is written through the view is what the next copy sees.
+    static_cast<char*>(view)[100] = '!';
+    EXPECT_TRUE(copyFromView(part, static_cast<char*>(view) + 100, sizeof part));
+    EXPECT_EQ(part[0], '!');
+    static_cast<char*>(view)[100] = content[100];
 
 #ifndef _WIN32
-    const struct {
-        std::uintmax_t cutTo;
-        bool copied;
-    } cuts[] = {{0, false}, {60, true}, {119, true}};
-    for (const auto& cut : cuts) {
-        std::filesystem::resize_file("stats.dat", cut.cutTo);
+    for (const std::uintmax_t cutTo : {0u, 60u, 119u}) {
+        std::filesystem::resize_file("stats.dat", cutTo);
         SetLastError(sentinel);
-        EXPECT_EQ(copyFromView(copy, view, sizeof copy), cut.copied) << "cut to " << cut.cutTo;
-        if (!cut.copied) {
-            EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << "cut to " << cut.cutTo;
-        }
-        SetLastError(sentinel);
-        EXPECT_FALSE(viewStillHolds(view, sizeof copy)) << "cut to " << cut.cutTo;
-        EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << "cut to " << cut.cutTo;
-        EXPECT_TRUE(viewStillHolds(view, cut.cutTo)) << "cut to " << cut.cutTo;
-        std::filesystem::resize_file("stats.dat", 120);
+        EXPECT_FALSE(copyFromView(copy, view, sizeof copy)) << "cut to " << cutTo;
+        EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << "cut to " << cutTo;
+        // The part the cut left is still whole.
+        char kept[60] = {};
+        const std::size_t keptBytes = std::min<std::size_t>(cutTo, sizeof kept);
+        EXPECT_TRUE(copyFromView(kept, view, keptBytes)) << "cut to " << cutTo;
+        EXPECT_EQ(std::string(kept, keptBytes), content.substr(0, keptBytes));
+        writeFile("stats.dat", content);
     }
     EXPECT_TRUE(copyFromView(copy, view, sizeof copy));
-    EXPECT_TRUE(viewStillHolds(view, sizeof copy));
-
-    // The copy's guard is confined to the copy's own reads: a SIGBUS sent to the process, or a
-    // read of a lost page elsewhere, still ends it. (Under the sanitizers their own report ends
-    // it, by an abort or an exit code, as their options say.)
-    const auto endedAbnormally = [](int status) {
-        return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    };
-    EXPECT_EXIT(
-        {
-            char again[120];
-            copyFromView(again, view, sizeof again);
-            std::raise(SIGBUS);
-            std::exit(0);
-        },
-        endedAbnormally, "");
-    EXPECT_EXIT(
-        {
-            char again[120];
-            copyFromView(again, view, sizeof again);
-            kill(getpid(), SIGBUS); // from a process: si_code SI_USER, where raise gives SI_TKILL
-            std::exit(0);
-        },
-        endedAbnormally, "");
-    std::filesystem::resize_file("stats.dat", 0);
-    EXPECT_EXIT(
-        {
-            char again[120];
-            copyFromView(again, view, sizeof again);
-            std::memcpy(again, view, sizeof again);
-            std::exit(0);
-        },
-        endedAbnormally, "");
+    EXPECT_EQ(std::string(copy, sizeof copy), content);
+    // Cut and grown back, the file reads as the view shows it: zeros where it was cut.
+    std::filesystem::resize_file("stats.dat", 119);
+    std::filesystem::resize_file("stats.dat", 120);
+    EXPECT_TRUE(copyFromView(copy, view, sizeof copy));
+    EXPECT_EQ(std::string(copy, sizeof copy), content.substr(0, 119) + std::string(1, '\0'));
 #endif
     EXPECT_TRUE(UnmapViewOfFile(view));
 }

@@ -3,10 +3,12 @@
 // SPDX-License-Identifier: MIT
 
 // The registry of mapped views.
-#include "seam_hooks.h"
 #include "views.h"
+#include "seam_hooks.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <iterator>
@@ -42,23 +44,31 @@ bool unregisterView(const void* base, View& view) {
     return true;
 }
 
-// The size is taken under the lock, so that no other thread can unmap the view and close its
+// The read is made under the lock, so that no other thread can unmap the view and close its
 // descriptor meanwhile.
-bool backingCovers(const void* address, std::size_t bytes) {
+std::optional<std::size_t> readThroughBacking(const void* address, void* copy, std::size_t bytes) {
     const std::lock_guard<std::mutex> hold(viewsLock);
     auto after = views().upper_bound(address);
     if (after == views().begin()) {
-        return true;
+        return std::nullopt;
     }
     const auto& [base, view] = *std::prev(after);
     const std::uintptr_t into =
         reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(base);
     if (into >= view.length) {
-        return true;
+        return std::nullopt;
     }
-    struct stat status {};
-    return ::fstat(view.descriptor, &status) == 0 &&
-           static_cast<std::uint64_t>(status.st_size) >= view.offset + into + bytes;
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::pread(view.descriptor, static_cast<char*>(copy) + done, bytes - done,
+                                    static_cast<off_t>(view.offset + into + done));
+        if (got > 0) {
+            done += static_cast<std::size_t>(got);
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    return done;
 }
 
 } // namespace standin

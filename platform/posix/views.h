@@ -3,11 +3,12 @@
 // SPDX-License-Identifier: MIT
 
 // The stand-in's mapped views: where each lies and what backs it, so that a view can be unmapped
-// by its address alone and its backing's size checked.
+// by its address alone and read through its backing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace standin {
 
@@ -23,8 +24,9 @@ void registerView(const void* base, const View& view);
 // no view.
 bool unregisterView(const void* base, View& view);
 
-// Whether the backing of the view that holds `address` still reaches past its `bytes`: false
-// once its file or shared-memory object has been cut shorter. True for memory that is no view.
-bool backingCovers(const void* address, std::size_t bytes);
+// Reads `bytes` at `address`, inside a view, from the view's backing object into `copy`, and
+// says how many it read: fewer once the backing has been cut shorter, none when it cannot be read.
+// Nothing for memory that is no view.
+std::optional<std::size_t> readThroughBacking(const void* address, void* copy, std::size_t bytes);
 
 } // namespace standin

@@ -5,8 +5,8 @@
 // Reading a mapped view on Windows. A view's pages can fail to come in (a network share or
 // removable drive gone; under wine, a file cut short by the host), and a plain read then raises an
 // exception that would end the program. A vectored handler, confined to the copy's own reads,
-// abandons the copy instead: the Windows twin of the native guard. It needs nothing outside the
-// process (ReadProcessMemory on the own process would, under wine, a ptrace attach by the server).
+// abandons the copy instead. It needs nothing outside the process (ReadProcessMemory on the own
+// process needs, under wine, a ptrace attach by the server).
 #include "view_copy.h"
 #include "seam_hooks.h"
 #include "win32.h"
@@ -79,9 +79,5 @@ bool copyFromView(void* copy, const void* view, std::size_t bytes) {
         SetLastError(ERROR_FILE_INVALID);
         return false;
     }
-    return true;
-}
-
-bool viewStillHolds(const void* /*view*/, std::size_t /*bytes*/) {
     return true;
 }

@@ -5,11 +5,14 @@
 // Test-only control of the platform calls: make a chosen call fail, count calls and log their
 // order, see the security attributes a call received, catch message boxes, count what is held.
 // Only test programs carry it: natively the stand-in's variant that test programs link
-// (VX_TEST_SEAM), on Windows hooks that a test program puts into its own import table.
+// (VX_TEST_SEAM), on Windows hooks that a test program puts into its own import table. The calls
+// it knows are listed in seam_hooks.h.
 #pragma once
 
+#include "seam_hooks.h"
 #include "win32.h"
 
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -18,30 +21,25 @@
 
 namespace seam {
 
-// Every call the program makes that can fail.
-enum class Call {
-    GetModuleFileNameW,
-    GetFileVersionInfoSizeW,
-    GetFileVersionInfoW,
-    VerQueryValueA,
-    OpenFileMappingA,
-    CreateFileA,
-    CreateFileMappingA,
-    MapViewOfFile,
-    GetFileSize,
-    CopyFromView,   // ours
-    ViewStillHolds, // ours; natively only, as a Windows section cannot shrink
-    UnmapViewOfFile,
-    CloseHandle,
-    FormatMessageA,
-    CharToOemA,
-    LocalAlloc,
-    GetDateFormatA,
-    GetTimeFormatA,
-    MessageBoxA,
-    Count
+// What the list in seam_hooks.h says of each call.
+enum class Role { Acquires, Releases, Neither };
+enum class MadeIn { Always, FromFile, OnError };
+struct CallFacts {
+    const char* name;
+    DWORD sweepError;
+    Role role;
+    MadeIn madeIn;
 };
-const char* nameOf(Call call);
+#define VX_SEAM_FACTS(call, failed, error, role, made)                                             \
+    CallFacts{#call, error, Role::role, MadeIn::made},
+inline constexpr CallFacts callFacts[] = {VX_SEAM_CALLS(VX_SEAM_FACTS, VX_SEAM_FACTS)};
+#undef VX_SEAM_FACTS
+constexpr const CallFacts& factsOf(Call call) {
+    return callFacts[static_cast<std::size_t>(call)];
+}
+inline const char* nameOf(Call call) {
+    return call < Call::Count ? factsOf(call).name : "?";
+}
 
 // From the nth call on (counting from 1 after the last reset), `call` fails with `code`;
 // with `once`, only the nth call fails.
@@ -92,5 +90,9 @@ struct CaughtBox {
 };
 void catchMessageBoxes();
 std::vector<CaughtBox> caughtBoxes();
+
+// Made ready before a test first uses the seam: the import hooks on Windows; nothing natively,
+// where the stand-in's calls report to the seam themselves.
+void prepareSeam();
 
 } // namespace seam

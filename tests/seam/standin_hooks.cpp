@@ -4,7 +4,7 @@
 
 // The stand-in's part of the test seam: its calls report to the seam themselves, so there is
 // nothing to put in place before a test uses it.
-#include "seam_hooks.h"
+#include "test_seam.h"
 
 namespace seam {
 

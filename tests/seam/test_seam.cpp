@@ -3,10 +3,9 @@
 // SPDX-License-Identifier: MIT
 
 // The test seam's rules, counts, log, seen arguments and caught boxes, shared by both platforms.
-#include "seam_hooks.h"
+#include "test_seam.h"
 
 #include <array>
-#include <iterator>
 #include <set>
 #include <utility>
 
@@ -48,21 +47,6 @@ std::size_t indexOf(Call call) {
 }
 
 } // namespace
-
-const char* nameOf(Call call) {
-    static constexpr const char* names[] = {
-        "GetModuleFileNameW", "GetFileVersionInfoSizeW", "GetFileVersionInfoW",
-        "VerQueryValueA",     "OpenFileMappingA",        "CreateFileA",
-        "CreateFileMappingA", "MapViewOfFile",           "GetFileSize",
-        "copyFromView",       "viewStillHolds",          "UnmapViewOfFile",
-        "CloseHandle",        "FormatMessageA",          "CharToOemA",
-        "LocalAlloc",         "GetDateFormatA",          "GetTimeFormatA",
-        "MessageBoxA",
-    };
-    static_assert(std::size(names) == callKinds, "a name for every call");
-    const std::size_t index = indexOf(call);
-    return index < callKinds ? names[index] : "?";
-}
 
 std::ostream& operator<<(std::ostream& out, const LoggedCall& logged) {
     out << nameOf(logged.call);
