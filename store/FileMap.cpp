@@ -165,13 +165,12 @@ bool FileMap::fileStillHolds() const {
 }
 
 // Records the extent of the view after the fact; the view itself was made with the caller's
-// values. Attached by name with size 0 there is no file to measure, so size and bytes to map
-// stay 0 ("all of the object").
+// values. A mapping made over a file with size 0 spans the whole file, so its size is the file's
+// (left 0 when that cannot be had). Attached by name there is no file to measure, so size and
+// bytes to map stay 0 ("all of the object").
 void FileMap::fillIn() {
     if (size == 0 && file != nullptr && file != INVALID_HANDLE_VALUE) {
-        DWORD high = highWord(size);
-        const DWORD low = GetFileSize(file, &high);
-        size = (std::uint64_t{high} << 32) | (lowWord(size) | low);
+        sizeOfFile(file, size);
     }
     if (bytesToMap == 0 && size != 0) {
         bytesToMap = static_cast<std::uint32_t>(size - offset);

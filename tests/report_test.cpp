@@ -134,33 +134,23 @@ TEST(Duration, SplitsIntoDaysHoursMinutesSecondsAndMilliseconds) {
     }
 }
 
-TEST(Timestamp, IsUnsetExactlyWhenItsDayIsZero) {
+// A timestamp is unset exactly when its day is 0; a set one the locale cannot render shows its
+// stored numbers instead of the locale's text, for the date and the time apart.
+TEST(Timestamp, ShowsTheLocalesTextItsStoredNumbersOrNothing) {
     ScopedLocale locale("C");
     const struct {
         SYSTEMTIME time;
         const char* written;
     } cases[] = {
+        // Unset.
         {stamp(0, 0, 0), "N/A"},
         {stamp(2026, 12, 0, 13, 44, 15, 999, 2), "N/A"},
         {stamp(65535, 65535, 0, 65535, 65535, 65535, 65535, 65535), "N/A"},
-        // Set even though year or month is 0; the stored numbers stand in for the locale text.
+        // Set even though year or month is 0.
         {stamp(0, 12, 15, 13, 44, 15), "0000-12-15  1:44:15 PM"},
         {stamp(2026, 0, 15, 13, 44, 15), "2026-00-15  1:44:15 PM"},
         {stamp(2026, 12, 15, 13, 44, 15), "Tuesday, December 15, 2026  1:44:15 PM"},
-    };
-    for (const auto& c : cases) {
-        std::ostringstream out;
-        writeTimestamp(out, c.time);
-        EXPECT_EQ(out.str(), c.written) << c.written;
-    }
-}
-
-TEST(Timestamp, ShowsStoredNumbersWhenTheLocaleCannot) {
-    ScopedLocale locale("C");
-    const struct {
-        SYSTEMTIME time;
-        const char* written;
-    } cases[] = {
+        // Beyond what the locale can render.
         {stamp(2026, 13, 15, 13, 44, 15), "2026-13-15  1:44:15 PM"},
         {stamp(2026, 2, 30, 0, 0, 1), "2026-02-30  12:00:01 AM"},
         {stamp(2026, 12, 15, 25, 61, 61), "Tuesday, December 15, 2026  25:61:61"},
