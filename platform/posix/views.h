@@ -26,7 +26,8 @@ bool unregisterView(const void* base, View& view);
 
 // Reads `bytes` at `address`, inside a view, from the view's backing object into `copy`, and
 // says how many it read: fewer once the backing has been cut shorter, none when it cannot be read.
-// Nothing for memory that is no view.
+// Nothing for memory that is no view. What a copy-on-write view's own writes changed is not in
+// its backing; the program never writes a view it reads this way.
 std::optional<std::size_t> readThroughBacking(const void* address, void* copy, std::size_t bytes);
 
 } // namespace standin
