@@ -338,6 +338,10 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSeesItsFileCutShort) {
     EXPECT_TRUE(copyFromView(part, static_cast<char*>(view) + 100, sizeof part));
     EXPECT_EQ(part[0], '!');
     static_cast<char*>(view)[100] = content[100];
+    // Memory that is no view is copied as it is.
+    const std::string plain = patternBytes(20, 7);
+    EXPECT_TRUE(copyFromView(part, plain.data(), sizeof part));
+    EXPECT_EQ(std::string(part, sizeof part), plain);
 
 #ifndef _WIN32
     for (const std::uintmax_t cutTo : {0u, 60u, 119u}) {
