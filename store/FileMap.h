@@ -6,8 +6,10 @@
 // otherwise created over a file.
 #pragma once
 
+#include "view_copy.h"
 #include "win32.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class FileMap {
@@ -33,6 +35,11 @@ class FileMap {
     // with the last error ERROR_FILE_INVALID when it was cut, or GetFileSize's when its size
     // cannot be had. A view opened by name holds no file: its holder alone can tell, so true.
     bool fileStillHolds() const;
+    // Copies the first `bytes` of the view (copyFromView), through the file when this map was made
+    // over one.
+    bool copyOfView(void* copy, std::size_t bytes) const {
+        return copyFromView(copy, viewBase, bytes, file, offset);
+    }
     // Releases the view, the mapping handle, the file handle and the security-attributes copy;
     // may run any number of times.
     void close();

@@ -83,15 +83,20 @@ bool VXStatistics::isShared(const void* record) {
 // can see it; the file's size, when the program made the mapping over the file, is checked once
 // after the copies, as a Windows view cannot see a cut inside its last page.
 bool VXStatistics::takeSnapshot(const VXStatistics& live, VXStatistics& snapshot) {
+    const bool shared = isShared(&live);
+    const auto copyOf = [shared, &live](VXStatistics& copy) {
+        return shared ? sharedMap->copyOfView(&copy, sizeof(VXStatistics))
+                      : copyFromView(&copy, &live, sizeof(VXStatistics));
+    };
     VXStatistics previous;
-    bool readable = copyFromView(&previous, &live, sizeof(VXStatistics));
+    bool readable = copyOf(previous);
     bool agreed = false;
     for (int attempt = 1; readable && !agreed && attempt < snapshotAttempts; ++attempt) {
-        readable = copyFromView(&snapshot, &live, sizeof(VXStatistics));
+        readable = copyOf(snapshot);
         agreed = readable && std::memcmp(&previous, &snapshot, sizeof(VXStatistics)) == 0;
         previous = snapshot;
     }
-    const bool whole = readable && (!isShared(&live) || sharedMap->fileStillHolds());
+    const bool whole = readable && (!shared || sharedMap->fileStillHolds());
     if (!whole) {
         reportUnusable(GetLastError());
         return false;

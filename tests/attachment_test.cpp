@@ -257,9 +257,6 @@ TEST_F(Attachment, SnapshotCopiesUntilTwoCopiesAgreeAndAtMostEightTimes) {
 // never shown bytes that are not the record's.
 TEST_F(Attachment, SnapshotOfARecordWhoseFileShrankTakesTheFailurePath) {
     for (const std::uintmax_t cutTo : {0U, 60U}) {
-        if (cutTo == 0 && underQemu()) {
-            continue; // the lost page cannot be told from any other fault there
-        }
         writeFile(fileName, patternBytes(120));
         VXStatistics* statistics = obtain();
         ASSERT_TRUE(VXStatistics::isShared(statistics));

@@ -204,34 +204,49 @@ class HostCutter {
 };
 
 // Every run shows the record (or, when it met the file cut to nothing and grew it itself, the
-// empty record), or takes the failure path; none dies of a page it could not read.
+// empty record), or takes the failure path; none dies of a page it could not read. A program that
+// may only read the file grows nothing, so it shows the record or the warning, never the zeros of
+// a page cut away and written back meanwhile.
 TEST_F(EndToEnd, AFileCutShortByTheHostNeverEndsTheProgram) {
     const RecordImage image = workedExample();
-    writeFile(fileName, std::string(reinterpret_cast<const char*>(image.bytes), 120));
-    const HostCutter cutter;
-    ASSERT_TRUE(cutter.started);
-    int failures = 0;
-    for (int i = 0; i < 40; ++i) {
-        const ProgramRun result = run({program});
-        ASSERT_TRUE(result.exitCode == 0 || result.exitCode == 1)
-            << "run " << i << " ended with " << result.exitCode << ": " << result.err;
-        ASSERT_TRUE(result.boxShown) << "run " << i;
-        if (result.exitCode == 0) {
-            EXPECT_TRUE(result.text == workedExampleReport || result.text == emptyReport)
-                << "run " << i << ":\n"
-                << visible(result.text);
-        } else {
-            ++failures;
-            EXPECT_EQ(result.text, warning) << "run " << i;
-            // The record is lost either at the attachment or while it is copied.
-            EXPECT_TRUE(result.out == console(usingMemory) ||
-                        result.out == console(usingFile + usingMemory))
-                << "run " << i << ": " << visible(result.out);
-            EXPECT_EQ(result.err.rfind("Cannot open statistics file: ", 0), 0U)
-                << "run " << i << ": " << result.err;
+    for (const bool readOnly : {false, true}) {
+        const char* access = readOnly ? "read-only" : "writable";
+        writeFile(fileName, std::string(reinterpret_cast<const char*>(image.bytes), 120));
+        if (readOnly) {
+            ASSERT_TRUE(SetFileAttributesA(fileName, FILE_ATTRIBUTE_READONLY));
         }
+        int failures = 0;
+        {
+            const HostCutter cutter;
+            ASSERT_TRUE(cutter.started);
+            for (int i = 0; i < 40; ++i) {
+                const ProgramRun result = run({program});
+                ASSERT_TRUE(result.exitCode == 0 || result.exitCode == 1)
+                    << access << " run " << i << " ended with " << result.exitCode << ": "
+                    << result.err;
+                ASSERT_TRUE(result.boxShown) << access << " run " << i;
+                if (result.exitCode == 0) {
+                    EXPECT_TRUE(result.text == workedExampleReport ||
+                                (!readOnly && result.text == emptyReport))
+                        << access << " run " << i << ":\n"
+                        << visible(result.text);
+                    continue;
+                }
+                ++failures;
+                EXPECT_EQ(result.text, warning) << access << " run " << i;
+                // The record is lost either at the attachment or while it is copied.
+                EXPECT_TRUE(result.out == console(usingMemory) ||
+                            result.out == console(usingFile + usingMemory))
+                    << access << " run " << i << ": " << visible(result.out);
+                EXPECT_EQ(result.err.rfind("Cannot open statistics file: ", 0), 0U)
+                    << access << " run " << i << ": " << result.err;
+            }
+        }
+        SetFileAttributesA(fileName, FILE_ATTRIBUTE_NORMAL);
+        std::cout << access << ": " << failures << " of 40 runs met the record cut away\n";
+        // Otherwise the cut never met a run and this test proved nothing.
+        EXPECT_GT(failures, 0) << access;
     }
-    std::cout << failures << " of 40 runs met the record cut away\n";
 }
 #endif
 

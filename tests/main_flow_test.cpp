@@ -292,4 +292,42 @@ TEST(MainFlow, EveryCallFailedInTurnKeepsTheInvariants) {
     }
 }
 
+// The controller's object loses its backing (natively the shared-memory object cut to nothing,
+// under wine its file cut by the Linux host, on Windows a share gone): the program attaches, its
+// copy of the record fails, and it takes the warning path with the system's text for an invalid
+// file, and exit 1. The copy does not fail because a rule of the seam says so: the seam only
+// watches it.
+TEST(MainFlow, AControllerRecordThatCannotBeReadGivesTheWarning) {
+    const ScopedLocale locale("en_US.UTF-8");
+    const ScopedWorkDirectory directory;
+    const RecordImage record = firstUpdate();
+#ifdef _WIN32
+    const char* backing = "controller_stat.dat";
+    const ControllerMapping controller(record.bytes, backing);
+#else
+    const char* backing = "/dev/shm/VXStatistics";
+    const ControllerMapping controller(record.bytes);
+#endif
+    ASSERT_TRUE(controller.ok());
+    seam::resetSeam();
+    // Cut once the program holds its view, before its first copy.
+    bool cut = false;
+    seam::beforeCall(Call::CopyFromView, [&cut, backing](unsigned copy) {
+        if (copy == 1) {
+            cut = cutFileUnderItsViews(backing, 0);
+        }
+    });
+    const Outcome run = runWinMain();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Using vexmoor_stat.dat log file.\nUsing memory log only.\n");
+    EXPECT_EQ(visible(run.err),
+              visible("Cannot open statistics file: " + systemText(ERROR_FILE_INVALID)));
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes.front().text, warningText);
+    EXPECT_EQ(run.heldAfter, 0u);
+    EXPECT_FALSE(std::filesystem::exists("vexmoor_stat.dat"));
+    seam::resetSeam();
+}
+
 } // namespace

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -366,5 +368,121 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSeesItsFileCutShort) {
 #endif
     EXPECT_TRUE(UnmapViewOfFile(view));
 }
+
+// Given the file the view's mapping was made over, a copy reads the file: cut by another program
+// it fails, also inside the last page, and written back it gives the record, where a Windows view
+// may still show the cut page's zeros.
+TEST_F(MappingCalls, CopyFromViewReadsTheOwnFileThroughTheFile) {
+    const std::string content = patternBytes(120, 3);
+    writeFile("stats.dat", content);
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping =
+        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+
+    char copy[120] = {};
+    EXPECT_TRUE(copyFromView(copy, view, sizeof copy, file, 0));
+    EXPECT_EQ(std::string(copy, sizeof copy), content);
+    char part[20] = {};
+    EXPECT_TRUE(copyFromView(part, static_cast<char*>(view) + 100, sizeof part, file, 100));
+    EXPECT_EQ(std::string(part, sizeof part), content.substr(100));
+
+    for (const std::uintmax_t cutTo : {0u, 60u, 119u}) {
+        ASSERT_TRUE(cutFileUnderItsViews("stats.dat", cutTo));
+        SetLastError(sentinel);
+        EXPECT_FALSE(copyFromView(copy, view, sizeof copy, file, 0)) << "cut to " << cutTo;
+        EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << "cut to " << cutTo;
+        // Written back in place, as the program that cut it would.
+        std::fstream writer("stats.dat", std::ios::in | std::ios::out | std::ios::binary);
+        writer.write(content.data(), static_cast<std::streamsize>(content.size()));
+        writer.close();
+        ASSERT_EQ(std::filesystem::file_size("stats.dat"), 120u);
+        std::memset(copy, 0, sizeof copy);
+        EXPECT_TRUE(copyFromView(copy, view, sizeof copy, file, 0)) << "cut to " << cutTo;
+        EXPECT_EQ(std::string(copy, sizeof copy), content) << "cut to " << cutTo;
+    }
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+#ifdef _WIN32
+// Pages that cannot come in: reserved and never committed, or committed without access. The copy
+// fails whatever exception the system raises for them (under qemu-user wine raises an illegal
+// instruction), and the next copy of a good view works.
+TEST_F(MappingCalls, CopyFromViewRecoversFromPagesThatCannotComeIn) {
+    const std::string content = patternBytes(120, 5);
+    writeFile("stats.dat", content);
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping =
+        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+
+    // 64 KiB reserved; of a second reservation only the first page readable, so that a copy
+    // starting 60 bytes before its end runs into the reserved page after it.
+    auto* reserved = static_cast<char*>(VirtualAlloc(nullptr, 65536, MEM_RESERVE, PAGE_NOACCESS));
+    ASSERT_NE(reserved, nullptr);
+    auto* noAccess =
+        static_cast<char*>(VirtualAlloc(nullptr, 65536, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
+    ASSERT_NE(noAccess, nullptr);
+    auto* halfReadable =
+        static_cast<char*>(VirtualAlloc(nullptr, 65536, MEM_RESERVE, PAGE_NOACCESS));
+    ASSERT_NE(halfReadable, nullptr);
+    ASSERT_NE(VirtualAlloc(halfReadable, 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    const struct {
+        const char* name;
+        const char* from;
+    } unreadable[] = {
+        {"reserved", reserved},
+        {"no access", noAccess},
+        {"readable start, reserved end", halfReadable + 4096 - 60},
+    };
+    for (const auto& row : unreadable) {
+        char copy[120] = {};
+        SetLastError(sentinel);
+        EXPECT_FALSE(copyFromView(copy, row.from, sizeof copy)) << row.name;
+        EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << row.name;
+        EXPECT_TRUE(copyFromView(copy, view, sizeof copy)) << row.name;
+        EXPECT_EQ(std::string(copy, sizeof copy), content) << row.name;
+    }
+    EXPECT_TRUE(VirtualFree(reserved, 0, MEM_RELEASE));
+    EXPECT_TRUE(VirtualFree(noAccess, 0, MEM_RELEASE));
+    EXPECT_TRUE(VirtualFree(halfReadable, 0, MEM_RELEASE));
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+// The copy's handler takes only faults of the copy's own reads: another exception, raised after a
+// copy installed the handler, reaches the handlers after it.
+constexpr DWORD ownException = 0xE0564D01;
+bool ownExceptionSeen = false;
+
+LONG CALLBACK continueOwnException(EXCEPTION_POINTERS* exception) {
+    if (exception->ExceptionRecord->ExceptionCode != ownException) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    ownExceptionSeen = true;
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+TEST_F(MappingCalls, CopyFromViewLeavesOtherExceptionsToTheirHandlers) {
+    char from[8] = "record";
+    char copy[8] = {};
+    ASSERT_TRUE(copyFromView(copy, from, sizeof copy)); // installs the copy's handler, first
+    void* last = AddVectoredExceptionHandler(0, continueOwnException);
+    ASSERT_NE(last, nullptr);
+    ownExceptionSeen = false;
+    RaiseException(ownException, 0, 0, nullptr);
+    EXPECT_TRUE(ownExceptionSeen);
+    EXPECT_TRUE(RemoveVectoredExceptionHandler(last));
+}
+#endif
 
 } // namespace

@@ -14,7 +14,8 @@
 #include <cstring>
 #include <optional>
 
-bool copyFromView(void* copy, const void* view, std::size_t bytes) {
+bool copyFromView(void* copy, const void* view, std::size_t bytes, HANDLE /*ownFile*/,
+                  std::uint64_t /*fileOffset*/) {
     if (seam::injectedFailure(seam::Call::CopyFromView)) {
         return false;
     }

@@ -4,9 +4,21 @@
 
 // Reading a mapped view on Windows. A view's pages can fail to come in (a network share or
 // removable drive gone; under wine, a file cut short by the host), and a plain read then raises an
-// exception that would end the program. A vectored handler, confined to the copy's own reads,
-// abandons the copy instead. It needs nothing outside the process (ReadProcessMemory on the own
-// process needs, under wine, a ptrace attach by the server).
+// exception that would end the program.
+//
+// The copy is a routine of its own, written in assembly so that the compiler cannot move a read
+// out of it: a fault raised by an instruction inside its loop can only be one of its reads. A
+// vectored handler that sees the instruction pointer there sends the thread to the routine's
+// failure exit, which returns 0 to the caller like any other return. This is how the Linux
+// kernel's exception tables recover a copy from user memory. Keyed on the instruction pointer
+// alone, it needs neither the exception code nor the faulting address, which wine under
+// qemu-user reports wrongly (an illegal instruction without parameters), and it resumes in no
+// frame but the routine's own, which holds on both architectures (a context captured with
+// RtlCaptureContext on i686 is that of the caller's caller).
+//
+// A file that the program mapped itself is read through the file instead: after another program
+// has cut it and written it back, a view can still show zeros in the cut page, while a read of the
+// file gives its bytes or a short read.
 #include "view_copy.h"
 #include "seam_hooks.h"
 #include "win32.h"
@@ -15,47 +27,109 @@
 
 namespace {
 
-// The copy under way, if any: the range it reads, and where a fault inside it resumes. Volatile,
-// as the handler reads them in the middle of the copy, where the compiler sees no reader.
-thread_local volatile std::uintptr_t copyFirst = 0;
-thread_local volatile std::uintptr_t copyEnd = 0;
-thread_local CONTEXT* volatile resumeAt = nullptr;
-thread_local volatile bool abandoned = false;
+// guardedCopyReads..guardedCopyReadsEnd is the copy's loop, guardedCopyFailed its failure exit.
+extern "C" const char guardedCopyReads[] asm("vx_gc_reads");
+extern "C" const char guardedCopyReadsEnd[] asm("vx_gc_reads_end");
+extern "C" const char guardedCopyFailed[] asm("vx_gc_failed");
 
-bool faultInsideTheCopy(const EXCEPTION_RECORD& record) {
-    const bool pageFault = record.ExceptionCode == EXCEPTION_IN_PAGE_ERROR ||
-                           record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION;
-    if (!pageFault || record.NumberParameters < 2 || resumeAt == nullptr) {
-        return false;
-    }
-    const std::uintptr_t address = record.ExceptionInformation[1];
-    return address >= copyFirst && address < copyEnd;
+// 1 when the bytes were copied, 0 when a read faulted. Bytes one at a time, touching only the
+// registers that the calling convention gives the callee (and on i686 ebx, saved), so that the
+// failure exit has nothing to undo but that push.
+[[gnu::naked, gnu::noinline, gnu::noclone]] int
+guardedCopy(void* /*out*/, const volatile void* /*in*/, std::size_t /*bytes*/) {
+#if defined(__x86_64__)
+    // Microsoft x64: out in rcx, in in rdx, bytes in r8. The stack is never touched, so the
+    // routine unwinds as a leaf.
+    asm(R"(
+    test %r8, %r8
+    jz vx_gc_reads_end
+vx_gc_reads:
+    movzbl (%rdx), %eax
+    movb %al, (%rcx)
+    inc %rdx
+    inc %rcx
+    dec %r8
+    jnz vx_gc_reads
+vx_gc_reads_end:
+    mov $1, %eax
+    ret
+vx_gc_failed:
+    xor %eax, %eax
+    ret
+)");
+#elif defined(__i386__)
+    // cdecl: the arguments on the stack, above the saved ebx and the return address.
+    asm(R"(
+    push %ebx
+    mov 8(%esp), %ecx
+    mov 12(%esp), %edx
+    mov 16(%esp), %eax
+    test %eax, %eax
+    jz vx_gc_reads_end
+vx_gc_reads:
+    movzbl (%edx), %ebx
+    movb %bl, (%ecx)
+    inc %edx
+    inc %ecx
+    dec %eax
+    jnz vx_gc_reads
+vx_gc_reads_end:
+    pop %ebx
+    mov $1, %eax
+    ret
+vx_gc_failed:
+    pop %ebx
+    xor %eax, %eax
+    ret
+)");
+#else
+#error "the guarded copy is written for x86-64 and i686"
+#endif
 }
 
-// Only a fault of the copy's own reads is ours: the thread goes on where the copy began, as
-// RtlCaptureContext left it, and sees that the copy was abandoned. Any other exception goes on to
-// whatever handles it.
+#if defined(__x86_64__)
+DWORD64& instructionPointer(CONTEXT& context) {
+    return context.Rip;
+}
+#else
+DWORD& instructionPointer(CONTEXT& context) {
+    return context.Eip;
+}
+#endif
+
+// Whatever the exception, when it was raised inside the copy's loop the thread leaves by the
+// failure exit; every other exception goes on to whatever handles it.
 LONG CALLBACK onFault(EXCEPTION_POINTERS* exception) {
-    if (!faultInsideTheCopy(*exception->ExceptionRecord)) {
+    auto& at = instructionPointer(*exception->ContextRecord);
+    if (at < reinterpret_cast<std::uintptr_t>(guardedCopyReads) ||
+        at >= reinterpret_cast<std::uintptr_t>(guardedCopyReadsEnd)) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
-    abandoned = true;
-    *exception->ContextRecord = *resumeAt;
+    at = reinterpret_cast<std::uintptr_t>(guardedCopyFailed);
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-// Volatile reads, so that two copies made one after the other are two real reads of the view.
-void copyBytes(unsigned char* out, const volatile unsigned char* in, std::size_t bytes) {
-    for (std::size_t i = 0; i < bytes; ++i) {
-        out[i] = in[i];
+bool readThroughFile(void* copy, std::size_t bytes, HANDLE file, std::uint64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD read = 0;
+    if (!ReadFile(file, copy, static_cast<DWORD>(bytes), &read, &at) || read != bytes) {
+        SetLastError(ERROR_FILE_INVALID);
+        return false;
     }
+    return true;
 }
 
 } // namespace
 
-bool copyFromView(void* copy, const void* view, std::size_t bytes) {
+bool copyFromView(void* copy, const void* view, std::size_t bytes, HANDLE ownFile,
+                  std::uint64_t fileOffset) {
     if (seam::injectedFailure(seam::Call::CopyFromView)) {
         return false;
+    }
+    if (ownFile != nullptr && ownFile != INVALID_HANDLE_VALUE) {
+        return readThroughFile(copy, bytes, ownFile, fileOffset);
     }
     // Installed once and kept, first in line.
     static void* const handler = AddVectoredExceptionHandler(1, onFault);
@@ -63,19 +137,7 @@ bool copyFromView(void* copy, const void* view, std::size_t bytes) {
         SetLastError(ERROR_GEN_FAILURE);
         return false;
     }
-    alignas(16) CONTEXT resume{};
-    abandoned = false;
-    copyFirst = reinterpret_cast<std::uintptr_t>(view);
-    copyEnd = copyFirst + bytes;
-    // Returns a second time, with `abandoned` set, when the handler resumes the thread here.
-    RtlCaptureContext(&resume);
-    if (!abandoned) {
-        resumeAt = &resume;
-        copyBytes(static_cast<unsigned char*>(copy),
-                  static_cast<const volatile unsigned char*>(view), bytes);
-    }
-    resumeAt = nullptr;
-    if (abandoned) {
+    if (guardedCopy(copy, view, bytes) == 0) {
         SetLastError(ERROR_FILE_INVALID);
         return false;
     }

@@ -61,15 +61,6 @@ inline bool underWine() {
 #endif
 }
 
-// Whether the test runs in the 32-bit Windows build's wine under qemu-user. There wine cannot
-// tell what a bus error was (qemu gives the signal no trap number), so a read of a page that the
-// host cut away raises an illegal-instruction exception at no known address, which no program can
-// take for its own: the tests of a view cut to nothing run in the 64-bit build only.
-inline bool underQemu() {
-    const char* root = std::getenv("VX_WINE32_ROOT");
-    return root != nullptr && *root != '\0';
-}
-
 // Makes a file of `size` bytes, also past 4 GiB in a 32-bit Windows program, whose runtime's
 // resize cannot.
 inline bool makeFileOfSize(const std::string& path, std::uint64_t size) {
