@@ -25,7 +25,7 @@ void check(bool condition, const char* what) {
 
 using FormatCall = int(WINAPI*)(LCID, DWORD, const SYSTEMTIME*, LPCSTR, LPSTR, int);
 
-// The size query and the call with a buffer of that size agree, and the text is one line.
+// The size query and the call with a buffer of that size agree, and the text is one plain line.
 void checkFormat(FormatCall format, DWORD flags, const SYSTEMTIME& stamp) {
     const int needed = format(LOCALE_USER_DEFAULT, flags, &stamp, nullptr, nullptr, 0);
     if (needed == 0) {
@@ -36,7 +36,11 @@ void checkFormat(FormatCall format, DWORD flags, const SYSTEMTIME& stamp) {
     check(format(LOCALE_USER_DEFAULT, flags, &stamp, nullptr, text.data(), needed) == needed,
           "the size asked for is the size written");
     check(std::strlen(text.data()) == static_cast<std::size_t>(needed) - 1, "one NUL, at the end");
-    check(std::strpbrk(text.data(), "\r\n") == nullptr, "no line break");
+    // Not in any set: a stateful one (SCSU, ISO-2022-JP) would put escapes and shifts here.
+    for (const char* at = text.data(); *at != '\0'; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        check(byte >= 0x20 && byte != 0x7F, "no control byte, no line break");
+    }
 }
 
 } // namespace

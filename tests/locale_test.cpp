@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <langinfo.h>
+#include <locale.h>
+#endif
+
 #include <string>
 
 namespace {
@@ -236,6 +241,79 @@ TEST(UserLocale, SeparatesAmPmWithAPlainSpace) {
     for (const char* environment : {"C", "C.UTF-8", "en_US.UTF-8", "en_US.ISO-8859-1"}) {
         const ScopedLocale locale(environment);
         EXPECT_EQ(timeOfDay(time).text, "1:44:15 PM") << environment;
+    }
+}
+// A name means what glibc means by it: its alias in glibc's table, its modifier's script or
+// variant, ICU's code for an old or macro-language code, and its character set through ICU or,
+// where only glibc has one, iconv. A set that is no superset of ASCII or keeps a state between
+// characters, like a set or locale that nobody has, reads as C.
+TEST(UserLocale, ReadsANameAsGlibcDoes) {
+    const SYSTEMTIME time = stamp(2026, 3, 5, 13, 4, 15);
+    const char* const english[] = {"Thursday, March 5, 2026", "1:04:15 PM"};
+    const LocaleCase cases[] = {
+        // Modifiers: a script, a variant, or nothing.
+        {"sr_RS@latin", "\xC4\x8D" "etvrtak, 5. mart 2026.", "13:04:15"},
+        {"sr_RS", "\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD1\x80\xD1\x82\xD0\xB0\xD0\xBA, 5. "
+                  "\xD0\xBC\xD0\xB0\xD1\x80\xD1\x82 2026.", "13:04:15"},
+        {"uz_UZ@cyrillic", "\xD0\xBF\xD0\xB0\xD0\xB9\xD1\x88\xD0\xB0\xD0\xBD\xD0\xB1\xD0\xB0, 05 "
+                           "\xD0\xBC\xD0\xB0\xD1\x80\xD1\x82, 2026", "13:04:15"},
+        {"uz_UZ", "payshanba, 5-mart, 2026", "13:04:15"},
+        {"ks_IN@devanagari", "\xE0\xA4\xAC\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x87\xE0\xA4\xB8\xE0\xA4"
+                             "\xB5\xE0\xA4\xBE\xE0\xA4\xB0, 5 \xE0\xA4\xAE\xE0\xA4\xBE\xE0\xA4\xB0"
+                             "\xE0\xA5\x8D\xE0\xA4\x9A 2026",
+         "\xE0\xA4\xAA\xE0\xA5\x80 \xE0\xA4\x8F\xE0\xA4\xAE 1:04:15"},
+        {"ca_ES.UTF-8@valencia", "dijous, 5 de mar\xC3\xA7 de 2026", "13:04:15"},
+        {"de_DE.UTF-8@euro", "Donnerstag, 5. M\xC3\xA4rz 2026", "13:04:15"},
+        // A script ICU has no data for reads as C.
+        {"be_BY@latin", english[0], english[1]},
+        {"tt_RU@iqtelif", english[0], english[1]},
+        // Old and macro-language codes.
+        {"tl_PH.UTF-8", "Huwebes, Marso 5, 2026", "1:04:15 PM"},
+        {"quz_PE", "Jueves, 5 Marzo, 2026", "13:04:15"},
+        {"cmn_TW", "2026\xE5\xB9\xB4" "3\xE6\x9C\x88" "5\xE6\x97\xA5 \xE6\x98\x9F\xE6\x9C\x9F\xE5\x9B\x9B",
+         "\xE4\xB8\x8B\xE5\x8D\x88" "1:04:15"},
+        {"iw_IL", "\xD7\x99\xD7\x95\xD7\x9D \xD7\x97\xD7\x9E\xD7\x99\xD7\xA9\xD7\x99, 5 "
+                  "\xD7\x91\xD7\x9E\xD7\xA8\xD7\xA5 2026", "13:04:15"},
+        // glibc's aliases, in any case, with the set each names; a name no table has reads as C.
+        {"german", "Donnerstag, 5. M\xE4rz 2026", "13:04:15"},
+        {"GERMAN", "Donnerstag, 5. M\xE4rz 2026", "13:04:15"},
+        {"russian", "\xDE\xC5\xD4\xD7\xC5\xD2\xC7, 5 \xCD\xC1\xD2\xD4\xC1 2026 \xC7.", "13:04:15"},
+        {"ja_JP", "2026\xC7\xAF" "3\xB7\xEE" "5\xC6\xFC\xCC\xDA\xCD\xCB\xC6\xFC", "13:04:15"},
+        {"vexmoorish", english[0], english[1]},
+        // Sets only iconv has, a name written as glibc also takes it, and sets that cannot carry
+        // a line or that nobody has.
+        {"hy_AM.ARMSCII-8", "2026 \xC3. \xD9\xB3\xF1\xEF\xC7 5, \xD1\xC7\xDD\xB7\xDF\xB3\xB5\xC3\xC7",
+         "13:04:15"},
+        {"kk_KZ.RK1048", "2026 \xE6. 5 \xED\xE0\xF3\xF0\xFB\xE7, \xE1\xE5\xE9\xF1\xE5\xED\xE1\xB3",
+         "13:04:15"},
+        {"de_DE.utf8", "Donnerstag, 5. M\xC3\xA4rz 2026", "13:04:15"},
+        {"ckb.SCSU", english[0], english[1]},
+        {"ja_JP.ISO-2022-JP", english[0], english[1]},
+        {"th_TH.UTF-16", english[0], english[1]},
+        {"de_DE.IBM037", english[0], english[1]},
+        {"de_DE.NO-SUCH-SET", english[0], english[1]},
+    };
+    for (const LocaleCase& c : cases) {
+        const ScopedLocale locale(c.environment);
+        EXPECT_EQ(longDate(time).text, c.date) << c.environment;
+        EXPECT_EQ(timeOfDay(time).text, c.timeOfDay) << c.environment;
+    }
+}
+
+// A name without a set is shown in the set glibc gives that locale, where glibc has it (Debian's
+// de_DE is ISO-8859-1), and in UTF-8 elsewhere.
+TEST(UserLocale, ANameWithoutASetTakesGlibcsSet) {
+    const SYSTEMTIME time = stamp(2026, 3, 5, 13, 4, 15);
+    for (const char* name : {"de_DE", "de_AT"}) {
+        locale_t glibcs = newlocale(LC_CTYPE_MASK, name, nullptr);
+        const std::string codeset = glibcs != nullptr ? nl_langinfo_l(CODESET, glibcs) : "UTF-8";
+        if (glibcs != nullptr) {
+            freelocale(glibcs);
+        }
+        const ScopedLocale locale(name);
+        const char* const march = codeset == "ISO-8859-1" ? "M\xE4rz" : "M\xC3\xA4rz";
+        EXPECT_EQ(longDate(time).text, std::string("Donnerstag, 5. ") + march + " 2026")
+            << name << " in " << codeset;
     }
 }
 #endif

@@ -3,13 +3,14 @@
 // SPDX-License-Identifier: MIT
 
 // Stand-in for the locale's date and time texts, from ICU's patterns and names.
+#include "locale_name.h"
 #include "seam_hooks.h"
+#include "text_encoder.h"
 #include "win32.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
-#include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
 #include <cstdlib>
@@ -31,35 +32,25 @@ std::string userLocaleName() {
     return "C";
 }
 
-// Formatters and the converter for one locale name such as "de_DE.UTF-8@euro". They are built
+// Formatters and the encoder for one locale name such as "de_DE.UTF-8@euro". They are built
 // once and kept, because building them costs far more than formatting.
 class LocaleFormatters {
   public:
     explicit LocaleFormatters(const std::string& posixName) : name(posixName) {
-        const std::size_t languageEnd = posixName.find_first_of(".@");
-        const std::string language = posixName.substr(0, languageEnd);
-        const bool portable = language.empty() || language == "C" || language == "POSIX";
-        std::string codeset = "UTF-8";
-        if (portable || !buildFormatters(icu::Locale(language.c_str()))) {
-            // The portable locale reads as English (United States), in plain ASCII; so does any
-            // name that names no locale ICU has, as glibc falls back to C for a locale it lacks.
-            buildFormatters(icu::Locale("en_US"));
-            codeset = "US-ASCII";
+        const standin::LocaleMeaning meaning = standin::meaningOfLocaleName(posixName);
+        // A name that gives no set, of a locale glibc does not have, is shown in UTF-8.
+        const std::string codeset = meaning.codeset.empty() ? "UTF-8" : meaning.codeset;
+        encoder = standin::TextEncoder::forCodeset(codeset);
+        if (meaning.icuId.empty() || !encoder ||
+            !buildFormatters(icu::Locale(meaning.icuId.c_str()), meaning.scriptAsked)) {
+            // The portable locale reads as English (United States), in plain ASCII or the set
+            // its name gives; so does any name of a locale or set that ICU and glibc lack (or a
+            // set that cannot carry a line), as glibc falls back to C for a locale it lacks.
+            buildFormatters(icu::Locale("en_US"), "");
+            if (!meaning.explicitCodeset || !encoder) {
+                encoder = standin::TextEncoder::forCodeset("US-ASCII");
+            }
         }
-        if (languageEnd != std::string::npos && posixName[languageEnd] == '.') {
-            const std::size_t codesetEnd = posixName.find('@', languageEnd);
-            codeset = posixName.substr(languageEnd + 1, codesetEnd - languageEnd - 1);
-        }
-        UErrorCode status = U_ZERO_ERROR;
-        converter.reset(ucnv_open(codeset.c_str(), &status));
-        // A set whose characters take more than one byte (UTF-16, say) would put NULs in a text.
-        if (U_FAILURE(status) || ucnv_getMinCharSize(converter.get()) != 1) {
-            status = U_ZERO_ERROR;
-            converter.reset(ucnv_open("US-ASCII", &status));
-        }
-        // A character the locale's set cannot show becomes '?', never a control character.
-        status = U_ZERO_ERROR;
-        ucnv_setSubstChars(converter.get(), "?", 1, &status);
     }
 
     const std::string name;
@@ -71,19 +62,14 @@ class LocaleFormatters {
     std::string encode(icu::UnicodeString text) const {
         text.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x202F)), " ");
         text.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x00A0)), " ");
-        UErrorCode status = U_ZERO_ERROR;
-        std::string bytes(static_cast<std::size_t>(text.length()) * 4 + 1, '\0');
-        const int32_t length =
-            ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
-                            text.getBuffer(), text.length(), &status);
-        bytes.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-        return bytes;
+        return encoder->encode(text);
     }
 
   private:
     // False for a locale ICU cannot take (bogus: a language of more than eight letters, say) or
-    // has no data for, whose formatters would fall back to the root or the default locale.
-    bool buildFormatters(const icu::Locale& locale) {
+    // has no data for, whose formatters would fall back to the root or the default locale, and
+    // for a script asked for that the locale's data does not have.
+    bool buildFormatters(const icu::Locale& locale, const std::string& scriptAsked) {
         if (locale.isBogus()) {
             return false;
         }
@@ -95,16 +81,24 @@ class LocaleFormatters {
                 format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
             }
         }
+        if (date == nullptr) {
+            return false;
+        }
         UErrorCode status = U_ZERO_ERROR;
-        return date != nullptr &&
-               std::strcmp(date->getLocale(ULOC_VALID_LOCALE, status).getLanguage(),
-                           locale.getLanguage()) == 0;
+        const icu::Locale found = date->getLocale(ULOC_VALID_LOCALE, status);
+        return std::strcmp(found.getLanguage(), locale.getLanguage()) == 0 &&
+               (scriptAsked.empty() || scriptOf(found) == scriptAsked);
     }
 
-    struct ConverterClose {
-        void operator()(UConverter* opened) const { ucnv_close(opened); }
-    };
-    std::unique_ptr<UConverter, ConverterClose> converter;
+    // The locale's script, written or the one its language is written in by default.
+    static std::string scriptOf(const icu::Locale& locale) {
+        icu::Locale likely(locale);
+        UErrorCode status = U_ZERO_ERROR;
+        likely.addLikelySubtags(status);
+        return U_SUCCESS(status) ? likely.getScript() : locale.getScript();
+    }
+
+    std::unique_ptr<standin::TextEncoder> encoder;
 };
 
 const LocaleFormatters& formattersForUser() {

@@ -1,0 +1,112 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
+// Converting the locale's texts into its character set.
+#include "text_encoder.h"
+
+#include <cerrno>
+
+namespace standin {
+namespace {
+
+const iconv_t noIconv = reinterpret_cast<iconv_t>(-1);
+
+// Every character a report line holds besides the dates: what the set must keep as it is.
+const char asciiProbe[] = "\t !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+                          "abcdefghijklmnopqrstuvwxyz{|}~";
+
+// ICU's kinds of converter that map one character at a time, with no state between them.
+bool isStateless(UConverterType type) {
+    switch (type) {
+    case UCNV_SBCS:
+    case UCNV_DBCS:
+    case UCNV_MBCS:
+    case UCNV_LATIN_1:
+    case UCNV_UTF8:
+    case UCNV_US_ASCII:
+    case UCNV_CESU8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isControl(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value < 0x20 || value == 0x7F;
+}
+
+} // namespace
+
+std::unique_ptr<TextEncoder> TextEncoder::forCodeset(const std::string& codeset) {
+    std::unique_ptr<TextEncoder> encoder(new TextEncoder);
+    UErrorCode status = U_ZERO_ERROR;
+    encoder->converter.reset(ucnv_open(codeset.c_str(), &status));
+    if (U_FAILURE(status)) {
+        encoder->converter.reset();
+        encoder->fromUtf8 = iconv_open(codeset.c_str(), "UTF-8");
+        if (encoder->fromUtf8 == noIconv) {
+            return nullptr;
+        }
+    } else if (!isStateless(ucnv_getType(encoder->converter.get()))) {
+        return nullptr;
+    } else {
+        status = U_ZERO_ERROR;
+        ucnv_setSubstChars(encoder->converter.get(), "?", 1, &status);
+    }
+    if (encoder->convert(icu::UnicodeString(asciiProbe)) != asciiProbe) {
+        return nullptr;
+    }
+    return encoder;
+}
+
+TextEncoder::~TextEncoder() {
+    if (fromUtf8 != noIconv) {
+        iconv_close(fromUtf8);
+    }
+}
+
+std::string TextEncoder::encode(const icu::UnicodeString& text) const {
+    std::string bytes = convert(text);
+    for (char& byte : bytes) {
+        byte = isControl(byte) ? '?' : byte;
+    }
+    return bytes;
+}
+
+std::string TextEncoder::convert(const icu::UnicodeString& text) const {
+    if (converter) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::string bytes(static_cast<std::size_t>(text.length()) * 4 + 1, '\0');
+        const int32_t length =
+            ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
+                            text.getBuffer(), text.length(), &status);
+        bytes.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+        return bytes;
+    }
+    std::string utf8;
+    text.toUTF8String(utf8);
+    std::string bytes;
+    iconv(fromUtf8, nullptr, nullptr, nullptr, nullptr);
+    char* in = utf8.data();
+    std::size_t inLeft = utf8.size();
+    while (inLeft > 0) {
+        char chunk[256];
+        char* out = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t done = iconv(fromUtf8, &in, &inLeft, &out, &outLeft);
+        bytes.append(chunk, static_cast<std::size_t>(out - chunk));
+        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            // A character the set lacks (or a broken one): '?', and on past its UTF-8 bytes.
+            bytes += '?';
+            do {
+                ++in;
+                --inLeft;
+            } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+        }
+    }
+    return bytes;
+}
+
+} // namespace standin
