@@ -133,21 +133,72 @@ TEST_F(Faults, ARecordRewrittenWhileItIsReadGivesWellFormedReports) {
 enum class Entry { Record, Absent, Folder, Fifo, Socket, Device, SymlinkLoop };
 enum class Medium { Disk, FullDisk, ReadOnlyDisk };
 
+// How the program is started in bash ("$0" is the program) when nothing else is needed.
+const std::string startedDirectly = R"(exec "$0")";
+
+// One row of the hostile-environment table, written as one sentence:
+// row("a FIFO").entry(Entry::Fifo).shows(1, warned, attachError(ERROR_ACCESS_DENIED)).
+// Unless the row says otherwise, the statistics file holds the record on an ordinary disk, no
+// controller runs, root starts the program directly, and both streams go to files.
 struct Environment {
-    const char* name;
-    bool controllerRunning; // the record is the controller's object, else the statistics file
-    Entry entry;
-    Medium medium;
-    // How the program is started, in bash: "$0" is the program.
-    const char* script;
-    bool unprivileged; // as the user nobody
-    StreamTarget out;
-    StreamTarget err;
+    std::string name;
+    bool controllerRunning = false; // the record is the controller's object
+    Entry entryKind = Entry::Record;
+    Medium mediumKind = Medium::Disk;
+    std::string script = startedDirectly; // how the program is started, in bash
+    bool unprivileged = false;            // as the user nobody
+    StreamTarget outTarget = StreamTarget::File;
+    StreamTarget errTarget = StreamTarget::File;
     std::vector<std::pair<std::string, std::string>> variables;
-    int exitCode;
+    int exitCode = 0;
     std::string outText; // standard output and standard error, where they go to a file
     std::string errText;
+
+    Environment& controller() {
+        controllerRunning = true;
+        return *this;
+    }
+    Environment& entry(Entry kind) {
+        entryKind = kind;
+        return *this;
+    }
+    Environment& on(Medium kind) {
+        mediumKind = kind;
+        return *this;
+    }
+    Environment& startedBy(std::string bash) {
+        script = std::move(bash);
+        return *this;
+    }
+    Environment& asNobody() {
+        unprivileged = true;
+        return *this;
+    }
+    Environment& out(StreamTarget target) {
+        outTarget = target;
+        return *this;
+    }
+    Environment& err(StreamTarget target) {
+        errTarget = target;
+        return *this;
+    }
+    Environment& with(std::string variable, std::string value) {
+        variables.emplace_back(std::move(variable), std::move(value));
+        return *this;
+    }
+    Environment& shows(int code, std::string out, std::string err) {
+        exitCode = code;
+        outText = std::move(out);
+        errText = std::move(err);
+        return *this;
+    }
 };
+
+Environment row(std::string name) {
+    Environment environment;
+    environment.name = std::move(name);
+    return environment;
+}
 
 std::string attachError(DWORD code) {
     return "Cannot open statistics file: " + systemText(code);
@@ -238,7 +289,6 @@ TEST_F(Faults, AHostileEnvironmentNeverCorruptsTheRecordHangsOrCrashes) {
     const std::string warned = "Using memory log only.\n" + std::string(caption) +
                                "\nError opening statistics file vexmoor_stat.dat.\n";
     const std::string unread;
-    const std::string run = R"(exec "$0")";
     // Only the three standard descriptors are open, whatever the test inherited, as from a shell.
     // The sanitizers' runtime needs two descriptors of its own (a pipe) for its checks, so there
     // the program gets one more; the stand-in's opens still run out.
@@ -249,447 +299,54 @@ TEST_F(Faults, AHostileEnvironmentNeverCorruptsTheRecordHangsOrCrashes) {
     const std::string sizeLimited =
         R"((ulimit -f 0 && exec "$0" 2>&1) | cat; exit ${PIPESTATUS[0]})";
     const std::string longName(100, 'x');
+    // One row a line, each a sentence.
+    // clang-format off
     const std::vector<Environment> environments = {
-        {"stdin closed",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         R"(exec "$0" <&-)",
-         false,
-         file,
-         file,
-         {},
-         0,
-         report,
-         ""},
-        {"stdin closed, controller",
-         true,
-         Entry::Absent,
-         Medium::Disk,
-         R"(exec "$0" <&-)",
-         false,
-         file,
-         file,
-         {},
-         0,
-         report,
-         ""},
-        {"stdout closed",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         R"(exec "$0" >&-)",
-         false,
-         file,
-         file,
-         {},
-         1,
-         unread,
-         boxError(ERROR_INVALID_HANDLE)},
-        {"stdout closed, controller",
-         true,
-         Entry::Absent,
-         Medium::Disk,
-         R"(exec "$0" >&-)",
-         false,
-         file,
-         file,
-         {},
-         1,
-         unread,
-         boxError(ERROR_INVALID_HANDLE)},
-        {"stderr closed",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         R"(exec "$0" 2>&-)",
-         false,
-         file,
-         file,
-         {},
-         0,
-         report,
-         ""},
-        {"stderr closed, controller",
-         true,
-         Entry::Absent,
-         Medium::Disk,
-         R"(exec "$0" 2>&-)",
-         false,
-         file,
-         file,
-         {},
-         0,
-         report,
-         ""},
-        {"all three closed",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         R"(exec "$0" <&- >&- 2>&-)",
-         false,
-         file,
-         file,
-         {},
-         1,
-         unread,
-         ""},
-        {"stdout a full device",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         R"(exec "$0" >/dev/full)",
-         false,
-         file,
-         file,
-         {},
-         1,
-         unread,
-         boxError(ERROR_DISK_FULL)},
-        {"stdout a pipe without reader",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         noReader,
-         file,
-         {},
-         1,
-         unread,
-         boxError(ERROR_BROKEN_PIPE)},
-        {"stdout closed, nothing attached",
-         false,
-         Entry::Folder,
-         Medium::Disk,
-         R"(exec "$0" >&-)",
-         false,
-         file,
-         file,
-         {},
-         1,
-         unread,
-         attachError(ERROR_ACCESS_DENIED) + boxError(ERROR_INVALID_HANDLE)},
-        {"stderr closed, nothing attached",
-         false,
-         Entry::Folder,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         closed,
-         {},
-         1,
-         warned,
-         ""},
-        {"both pipes without reader, nothing attached",
-         false,
-         Entry::Folder,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         noReader,
-         noReader,
-         {},
-         1,
-         unread,
-         ""},
-        {"a FIFO",
-         false,
-         Entry::Fifo,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {},
-         1,
-         warned,
-         attachError(ERROR_ACCESS_DENIED)},
-        {"a FIFO, another user",
-         false,
-         Entry::Fifo,
-         Medium::Disk,
-         run.c_str(),
-         true,
-         file,
-         file,
-         {},
-         1,
-         warned,
-         attachError(ERROR_ACCESS_DENIED)},
-        {"a socket",
-         false,
-         Entry::Socket,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {},
-         1,
-         warned,
-         attachError(ERROR_ACCESS_DENIED)},
-        {"a socket, another user",
-         false,
-         Entry::Socket,
-         Medium::Disk,
-         run.c_str(),
-         true,
-         file,
-         file,
-         {},
-         1,
-         warned,
-         attachError(ERROR_ACCESS_DENIED)},
-        {"a device",
-         false,
-         Entry::Device,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {},
-         1,
-         warned,
-         attachError(ERROR_ACCESS_DENIED)},
-        {"a device, another user",
-         false,
-         Entry::Device,
-         Medium::Disk,
-         run.c_str(),
-         true,
-         file,
-         file,
-         {},
-         1,
-         warned,
-         attachError(ERROR_ACCESS_DENIED)},
-        {"a symlink loop",
-         false,
-         Entry::SymlinkLoop,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {},
-         1,
-         warned,
-         attachError(ERROR_CANT_RESOLVE_FILENAME)},
-        {"a symlink loop, another user",
-         false,
-         Entry::SymlinkLoop,
-         Medium::Disk,
-         run.c_str(),
-         true,
-         file,
-         file,
-         {},
-         1,
-         warned,
-         attachError(ERROR_CANT_RESOLVE_FILENAME)},
+        row("stdin closed").startedBy(R"(exec "$0" <&-)").shows(0, report, ""),
+        row("stdin closed, controller").controller().entry(Entry::Absent).startedBy(R"(exec "$0" <&-)").shows(0, report, ""),
+        row("stdout closed").startedBy(R"(exec "$0" >&-)").shows(1, unread, boxError(ERROR_INVALID_HANDLE)),
+        row("stdout closed, controller").controller().entry(Entry::Absent).startedBy(R"(exec "$0" >&-)").shows(1, unread, boxError(ERROR_INVALID_HANDLE)),
+        row("stderr closed").startedBy(R"(exec "$0" 2>&-)").shows(0, report, ""),
+        row("stderr closed, controller").controller().entry(Entry::Absent).startedBy(R"(exec "$0" 2>&-)").shows(0, report, ""),
+        row("all three closed").startedBy(R"(exec "$0" <&- >&- 2>&-)").shows(1, unread, ""),
+        row("stdout a full device").startedBy(R"(exec "$0" >/dev/full)").shows(1, unread, boxError(ERROR_DISK_FULL)),
+        row("stdout a pipe without reader").out(noReader).shows(1, unread, boxError(ERROR_BROKEN_PIPE)),
+        row("stdout closed, nothing attached").entry(Entry::Folder).startedBy(R"(exec "$0" >&-)").shows(1, unread, attachError(ERROR_ACCESS_DENIED) + boxError(ERROR_INVALID_HANDLE)),
+        row("stderr closed, nothing attached").entry(Entry::Folder).err(closed).shows(1, warned, ""),
+        row("both pipes without reader, nothing attached").entry(Entry::Folder).out(noReader).err(noReader).shows(1, unread, ""),
+        row("a FIFO").entry(Entry::Fifo).shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
+        row("a FIFO, another user").entry(Entry::Fifo).asNobody().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
+        row("a socket").entry(Entry::Socket).shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
+        row("a socket, another user").entry(Entry::Socket).asNobody().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
+        row("a device").entry(Entry::Device).shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
+        row("a device, another user").entry(Entry::Device).asNobody().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
+        row("a symlink loop").entry(Entry::SymlinkLoop).shows(1, warned, attachError(ERROR_CANT_RESOLVE_FILENAME)),
+        row("a symlink loop, another user").entry(Entry::SymlinkLoop).asNobody().shows(1, warned, attachError(ERROR_CANT_RESOLVE_FILENAME)),
         // Both streams go through a pipe here, which the file size limit does not reach.
-        {"ulimit -f 0",
-         false,
-         Entry::Absent,
-         Medium::Disk,
-         sizeLimited.c_str(),
-         false,
-         file,
-         file,
-         {},
-         1,
-         attachError(ERROR_DISK_FULL) + warned,
-         ""},
-        {"ulimit -f 0, the record present",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         sizeLimited.c_str(),
-         false,
-         file,
-         file,
-         {},
-         0,
-         report,
-         ""},
-        {"ulimit -n 4",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         fewDescriptors.c_str(),
-         false,
-         file,
-         file,
-         {},
-         1,
-         warned,
-         attachError(ERROR_TOO_MANY_OPEN_FILES)},
-        {"a full disk",
-         false,
-         Entry::Absent,
-         Medium::FullDisk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {},
-         1,
-         warned,
-         attachError(ERROR_DISK_FULL)},
-        {"a read-only disk with the record",
-         false,
-         Entry::Record,
-         Medium::ReadOnlyDisk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {},
-         0,
-         report,
-         ""},
-        {"a read-only disk without the record",
-         false,
-         Entry::Absent,
-         Medium::ReadOnlyDisk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {},
-         1,
-         warned,
-         attachError(ERROR_WRITE_PROTECT)},
-        {"a read-only disk, another user",
-         false,
-         Entry::Record,
-         Medium::ReadOnlyDisk,
-         run.c_str(),
-         true,
-         file,
-         file,
-         {},
-         0,
-         report,
-         ""},
+        row("ulimit -f 0").entry(Entry::Absent).startedBy(sizeLimited).shows(1, attachError(ERROR_DISK_FULL) + warned, ""),
+        row("ulimit -f 0, the record present").startedBy(sizeLimited).shows(0, report, ""),
+        row("ulimit -n 4").startedBy(fewDescriptors).shows(1, warned, attachError(ERROR_TOO_MANY_OPEN_FILES)),
+        row("a full disk").entry(Entry::Absent).on(Medium::FullDisk).shows(1, warned, attachError(ERROR_DISK_FULL)),
+        row("a read-only disk with the record").on(Medium::ReadOnlyDisk).shows(0, report, ""),
+        row("a read-only disk without the record").entry(Entry::Absent).on(Medium::ReadOnlyDisk).shows(1, warned, attachError(ERROR_WRITE_PROTECT)),
+        row("a read-only disk, another user").on(Medium::ReadOnlyDisk).asNobody().shows(0, report, ""),
         // Names of no locale read as C, whose report this is.
-        {"LC_ALL of 12 letters",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {{"LC_ALL", "abcdefghijkl"}},
-         0,
-         report,
-         ""},
-        {"LANG of 100 letters",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {{"LC_ALL", ""}, {"LANG", longName}},
-         0,
-         report,
-         ""},
-        {"LC_ALL a Windows name",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {{"LC_ALL", "English_United States.1252"}},
-         0,
-         report,
-         ""},
-        {"LC_ALL german",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {{"LC_ALL", "german"}},
-         0,
-         report,
-         ""},
-        {"LC_TIME i-klingon",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {{"LC_ALL", ""}, {"LC_TIME", "i-klingon"}},
-         0,
-         report,
-         ""},
-        {"LC_ALL a path",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {{"LC_ALL", "/../../etc/passwd"}},
-         0,
-         report,
-         ""},
-        {"LC_ALL of control bytes",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {{"LC_ALL", "\x01\x7f\xff.\xfe@\x02"}},
-         0,
-         report,
-         ""},
-        {"TZ of 5000 letters",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {{"TZ", std::string(5000, 'A')}},
-         0,
-         report,
-         ""},
-        {"TZ a path",
-         false,
-         Entry::Record,
-         Medium::Disk,
-         run.c_str(),
-         false,
-         file,
-         file,
-         {{"TZ", ":/../../dev/zero"}},
-         0,
-         report,
-         ""},
+        row("LC_ALL of 12 letters").with("LC_ALL", "abcdefghijkl").shows(0, report, ""),
+        row("LANG of 100 letters").with("LC_ALL", "").with("LANG", longName).shows(0, report, ""),
+        row("LC_ALL a Windows name").with("LC_ALL", "English_United States.1252").shows(0, report, ""),
+        row("LC_ALL an alias no table has").with("LC_ALL", "vexmoorish").shows(0, report, ""),
+        row("LC_TIME i-klingon").with("LC_ALL", "").with("LC_TIME", "i-klingon").shows(0, report, ""),
+        row("LC_ALL a path").with("LC_ALL", "/../../etc/passwd").shows(0, report, ""),
+        row("LC_ALL of control bytes").with("LC_ALL", "\x01\x7f\xff.\xfe@\x02").shows(0, report, ""),
+        row("TZ of 5000 letters").with("TZ", std::string(5000, 'A')).shows(0, report, ""),
+        row("TZ a path").with("TZ", ":/../../dev/zero").shows(0, report, ""),
     };
+    // clang-format on
     const bool root = geteuid() == 0;
     unsigned skipped = 0;
     for (const Environment& environment : environments) {
         SCOPED_TRACE(environment.name);
-        const bool needsRoot = environment.unprivileged || environment.medium != Medium::Disk;
+        const bool needsRoot = environment.unprivileged || environment.mediumKind != Medium::Disk;
         if (needsRoot && !root) {
             ++skipped;
             continue;
@@ -703,21 +360,22 @@ TEST_F(Faults, AHostileEnvironmentNeverCorruptsTheRecordHangsOrCrashes) {
         // Another user must be able to start the program wherever the build tree lies.
         std::filesystem::copy_file(program, "vxstats");
         const std::string copy = std::filesystem::absolute("vxstats").string();
-        const ScopedMedium medium(
-            environment.medium, [&environment, &record] { makeEntry(environment.entry, record); });
+        const ScopedMedium medium(environment.mediumKind, [&environment, &record] {
+            makeEntry(environment.entryKind, record);
+        });
         ASSERT_TRUE(medium.ready());
 
         ProgramLaunch launch;
         // Bash only where the row needs it, so that no shell reads the odd variables first.
         launch.commandLine = {"/usr/bin/timeout", "-s", "KILL", "60", copy};
-        if (environment.script != run) {
+        if (environment.script != startedDirectly) {
             launch.commandLine = {"/usr/bin/timeout", "-s", "KILL", "60", "/bin/bash", "-c",
                                   environment.script, copy};
         }
         launch.directory = std::filesystem::current_path().string();
         launch.unprivileged = environment.unprivileged;
-        launch.out = environment.out;
-        launch.err = environment.err;
+        launch.out = environment.outTarget;
+        launch.err = environment.errTarget;
         launch.environment = environment.variables;
         const auto started = std::chrono::steady_clock::now();
         const ProgramRun result = runProgram(launch);
@@ -727,20 +385,20 @@ TEST_F(Faults, AHostileEnvironmentNeverCorruptsTheRecordHangsOrCrashes) {
 
         EXPECT_EQ(result.exitCode, environment.exitCode) << visible(result.err);
         EXPECT_LT(seconds, 30);
-        if (environment.out == file) {
+        if (environment.outTarget == file) {
             EXPECT_EQ(visible(result.out), visible(environment.outText));
         }
-        if (environment.err == file) {
+        if (environment.errTarget == file) {
             EXPECT_EQ(visible(result.err), visible(environment.errText));
         }
         if (environment.controllerRunning) {
             EXPECT_EQ(std::memcmp(controllerObject->record(), image.bytes, sizeof image.bytes), 0)
                 << "the controller's object was written";
         }
-        if (environment.entry == Entry::Record) {
+        if (environment.entryKind == Entry::Record) {
             EXPECT_EQ(readFile(fileName), record) << "the statistics file was written";
         }
-        if (environment.entry == Entry::Absent && !environment.controllerRunning &&
+        if (environment.entryKind == Entry::Absent && !environment.controllerRunning &&
             std::filesystem::exists(fileName)) {
             EXPECT_EQ(readFile(fileName), "") << "an empty record was written where none fits";
         }

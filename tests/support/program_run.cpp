@@ -301,10 +301,12 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     for (const auto& [name, old] : saved) {
         SetEnvironmentVariableA(name.c_str(), old.empty() ? nullptr : old.c_str());
     }
-    for (HANDLE stream : {out, err}) {
-        if (stream != nullptr && (stream != err || err != out)) {
-            CloseHandle(stream);
-        }
+    // The child has its copies; one file for both streams is one handle, closed once.
+    if (out != nullptr) {
+        CloseHandle(out);
+    }
+    if (err != nullptr && err != out) {
+        CloseHandle(err);
     }
     ProgramRun run;
     if (!started) {
