@@ -133,9 +133,9 @@ TEST_F(EndToEnd, IgnoresItsArguments) {
 // that differ in every field: each report is one of the two, never a mix of both.
 TEST_F(EndToEnd, AReportShowsOneUpdateOfALiveRecordNeverAMix) {
 #ifdef _WIN32
-    constexpr int runs = 20;
+    const int runs = underQemu() ? 8 : 20;
 #else
-    constexpr int runs = 200;
+    const int runs = 200;
 #endif
     const std::string firstPath = recordFile(firstUpdate(), "first.bin");
     const std::string secondPath = recordFile(secondUpdate(), "second.bin");
@@ -174,15 +174,18 @@ TEST_F(EndToEnd, AReportShowsOneUpdateOfALiveRecordNeverAMix) {
 // for it, so it ends by itself when the folder is gone, or after five minutes at the latest.
 class HostCutter {
   public:
-    HostCutter() {
-        std::string line = "Z:\\usr\\bin\\perl -e \"" + std::string(script) + "\"";
+    // Each cutter waits for a stop file of its own: wine does not wait for a host program, so an
+    // earlier cutter may still be seeing its own.
+    HostCutter() : stopFile("stop-" + std::to_string(++cutters)) {
+        std::string line = "Z:\\usr\\bin\\perl -e \"my $stop = '" + stopFile + "'; " +
+                           std::string(script) + "\"";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                  &startup, &process) != 0;
     }
     ~HostCutter() {
-        writeFile("stop", "");
+        writeFile(stopFile, "");
         if (started) {
             WaitForSingleObject(process.hProcess, 10000);
             CloseHandle(process.hThread);
@@ -194,9 +197,11 @@ class HostCutter {
     bool started = false;
 
   private:
+    static inline int cutters = 0;
+    const std::string stopFile;
     static constexpr const char* script =
         "alarm(300); open(my $r, '<:raw', 'vexmoor_stat.dat') or die; local $/; my $record = <$r>;"
-        "close $r; until (-e 'stop') { open(my $h, '+<:raw', 'vexmoor_stat.dat') or last;"
+        "close $r; until (-e $stop) { open(my $h, '+<:raw', 'vexmoor_stat.dat') or last;"
         "truncate($h, 0);"
         "select(undef, undef, undef, 0.00025); sysseek($h, 0, 0); syswrite($h, $record);"
         "close $h; select(undef, undef, undef, 0.00025); }";
@@ -209,6 +214,7 @@ class HostCutter {
 // a page cut away and written back meanwhile.
 TEST_F(EndToEnd, AFileCutShortByTheHostNeverEndsTheProgram) {
     const RecordImage image = workedExample();
+    const int runs = underQemu() ? 12 : 40;
     for (const bool readOnly : {false, true}) {
         const char* access = readOnly ? "read-only" : "writable";
         writeFile(fileName, std::string(reinterpret_cast<const char*>(image.bytes), 120));
@@ -219,7 +225,7 @@ TEST_F(EndToEnd, AFileCutShortByTheHostNeverEndsTheProgram) {
         {
             const HostCutter cutter;
             ASSERT_TRUE(cutter.started);
-            for (int i = 0; i < 40; ++i) {
+            for (int i = 0; i < runs; ++i) {
                 const ProgramRun result = run({program});
                 ASSERT_TRUE(result.exitCode == 0 || result.exitCode == 1)
                     << access << " run " << i << " ended with " << result.exitCode << ": "
@@ -243,7 +249,8 @@ TEST_F(EndToEnd, AFileCutShortByTheHostNeverEndsTheProgram) {
             }
         }
         SetFileAttributesA(fileName, FILE_ATTRIBUTE_NORMAL);
-        std::cout << access << ": " << failures << " of 40 runs met the record cut away\n";
+        std::cout << access << ": " << failures << " of " << runs
+                  << " runs met the record cut away\n";
         // Otherwise the cut never met a run and this test proved nothing.
         EXPECT_GT(failures, 0) << access;
     }

@@ -61,6 +61,13 @@ inline bool underWine() {
 #endif
 }
 
+// Whether the test runs in the 32-bit Windows build's wine under qemu-user, where every program
+// started takes seconds: the tests that start the program many times start it fewer times there.
+inline bool underQemu() {
+    const char* root = std::getenv("VX_WINE32_ROOT");
+    return root != nullptr && *root != '\0';
+}
+
 // Makes a file of `size` bytes, also past 4 GiB in a 32-bit Windows program, whose runtime's
 // resize cannot.
 inline bool makeFileOfSize(const std::string& path, std::uint64_t size) {
