@@ -109,11 +109,19 @@ void FileMap::createOverFile(const char* fileName) {
         failureCleanUp();
         return;
     }
+    // A controller that started since the attempt by name made its object first, and the name
+    // gave that object, not one over this file: its record is the one to show, and the file
+    // (created empty, perhaps) is let go, so that nothing measures it as the view's backing.
+    const bool controllersObject = name != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
     viewBase = MapViewOfFile(mapping, accessFor(currentMode()).mapAccess, highWord(offset),
                              lowWord(offset), bytesToMap);
     if (viewBase == nullptr) {
         failureCleanUp();
         return;
+    }
+    if (controllersObject) {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
     }
     fillIn();
 }

@@ -275,4 +275,32 @@ TEST_F(Attachment, SnapshotOfARecordWhoseFileShrankTakesTheFailurePath) {
     }
 }
 
+// The controller starts while the program attaches: its object is not there when asked for by
+// name, and is there when the program names its own object over the file. The program shows the
+// controller's record, lets go of the file it opened (left empty, as created) and measures
+// nothing of it.
+TEST_F(Attachment, AControllerStartingMeanwhileGivesItsRecord) {
+    unsigned char record[120];
+    std::memcpy(record, patternBytes(120, 9).data(), sizeof record);
+    const ControllerMapping controller(record);
+    ASSERT_TRUE(controller.ok());
+    seam::resetSeam();
+    seam::failCall(seam::Call::OpenFileMappingA, ERROR_FILE_NOT_FOUND, 1, true);
+
+    VXStatistics* statistics = obtain();
+    ASSERT_TRUE(VXStatistics::isShared(statistics));
+    EXPECT_EQ(VXStatistics::sharedMap->fileHandle(), INVALID_HANDLE_VALUE);
+    VXStatistics snapshot;
+    EXPECT_TRUE(VXStatistics::takeSnapshot(*statistics, snapshot)) << streams.err();
+    EXPECT_EQ(std::memcmp(&snapshot, record, sizeof record), 0);
+    EXPECT_EQ(streams.out(), usingFile);
+    EXPECT_EQ(streams.err(), "");
+    delete statistics;
+    EXPECT_EQ(seam::heldObjects(), 0u);
+    seam::resetSeam();
+    EXPECT_EQ(std::memcmp(controller.record(), record, sizeof record), 0);
+    ASSERT_TRUE(std::filesystem::exists(fileName));
+    EXPECT_EQ(std::filesystem::file_size(fileName), 0u);
+}
+
 } // namespace
