@@ -13,10 +13,11 @@
 // fault sweep, are made from this list. SYSTEM rows are Win32 calls, OURS rows our own calls
 // (view_copy.h). Columns:
 //   the call;
-//   what it returns when it fails;
+//   what it returns when it fails (a call that frees a block hands it back: theBlock);
 //   the error the sweep fails it with: the one a user meets most, or the one that leads the
 //   program down a path of its own (a refused write leads to the read-only attempt);
-//   what it does with a handle or view: Acquires, Releases or Neither;
+//   what it does with a handle or view: Acquires, Releases or Neither; or Frees a local-heap
+//   block;
 //   which runs that show the report make it: Always, FromFile (when no controller runs) or
 //   OnError (only on the way to the warning).
 // Teaching the seam a call: one row here; the stand-in's call asks seam::injectedFailure first,
@@ -39,7 +40,8 @@
     SYSTEM(CharToOemA, FALSE, ERROR_INVALID_PARAMETER, Neither, OnError)                           \
     SYSTEM(GetDateFormatA, 0, ERROR_INVALID_PARAMETER, Neither, Always)                            \
     SYSTEM(GetTimeFormatA, 0, ERROR_INVALID_PARAMETER, Neither, Always)                            \
-    SYSTEM(MessageBoxA, 0, ERROR_NOT_ENOUGH_MEMORY, Neither, Always)
+    SYSTEM(MessageBoxA, 0, ERROR_NOT_ENOUGH_MEMORY, Neither, Always)                               \
+    SYSTEM(LocalFree, theBlock, ERROR_INVALID_HANDLE, Frees, Always)
 
 namespace seam {
 

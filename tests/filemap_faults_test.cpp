@@ -49,7 +49,7 @@ struct FailureRow {
 
 TEST_F(FileMapFaults, EachFailingStepSavesItsCodeAndReleasesWhatItHeld) {
     const FailureRow rows[] = {
-        {"open step, map view", true, Call::MapViewOfFile, true, true, 1},
+        {"open step, map view", true, Call::MapViewOfFile, true, true, 2},
         {"create path, CreateFileA", false, Call::CreateFileA, false, false, 0},
         {"create path, CreateFileMappingA", false, Call::CreateFileMappingA, false, false, 1},
         {"create path, map view", false, Call::MapViewOfFile, false, false, 2},
@@ -70,9 +70,11 @@ TEST_F(FileMapFaults, EachFailingStepSavesItsCodeAndReleasesWhatItHeld) {
         EXPECT_EQ(map->view() != nullptr, row.viewExpected) << row.name;
         EXPECT_EQ(callCount(Call::CloseHandle), row.closeHandlesExpected) << row.name;
         if (row.viewExpected) {
-            // Recovered through the file: the open step's code stays saved.
+            // Recovered on the create path, whose object by the name is the controller's: its
+            // record is the view, the file is let go, and the open step's code stays saved.
             EXPECT_EQ(map->lastError(), injected) << row.name;
-            EXPECT_NE(map->fileHandle(), INVALID_HANDLE_VALUE) << row.name;
+            EXPECT_EQ(static_cast<const unsigned char*>(map->view())[0], 7) << row.name;
+            EXPECT_EQ(map->fileHandle(), INVALID_HANDLE_VALUE) << row.name;
             continue;
         }
         EXPECT_EQ(map->lastError(), injected) << row.name;

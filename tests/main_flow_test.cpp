@@ -41,19 +41,61 @@ bool releases(Call call) {
     return seam::factsOf(call).role == seam::Role::Releases;
 }
 
-// Where the program finds the record: the controller's object, or the statistics file.
+bool frees(Call call) {
+    return seam::factsOf(call).role == seam::Role::Frees;
+}
+
+// What hands out a local-heap block: the program's own allocation, and the system's text.
+bool allocates(Call call) {
+    return call == Call::LocalAlloc || call == Call::FormatMessageA;
+}
+
+// Where the program finds the record (the controller's object, or the statistics file), or what
+// refuses it one: a folder in the file's place, and the object's name taken by something that is
+// no mapping as well (natively a folder in /dev/shm, on Windows an event).
+enum class Place { ControllersObject, StatisticsFile, RefusedFile, RefusedObjectAndFile };
+
 class Scenario {
   public:
-    explicit Scenario(bool controllerRunning) : running(controllerRunning) {}
-    ~Scenario() = default;
+    explicit Scenario(Place where) : place(where) {}
+    ~Scenario() {
+#ifdef _WIN32
+        if (nameTaken != nullptr) {
+            CloseHandle(nameTaken);
+        }
+#else
+        if (place == Place::RefusedObjectAndFile) {
+            std::filesystem::remove("/dev/shm/VXStatistics");
+        }
+#endif
+    }
     Scenario(const Scenario&) = delete;
     Scenario& operator=(const Scenario&) = delete;
 
-    const char* name() const { return running ? "controller's object" : "statistics file"; }
+    const char* name() const {
+        switch (place) {
+        case Place::ControllersObject:
+            return "controller's object";
+        case Place::StatisticsFile:
+            return "statistics file";
+        case Place::RefusedFile:
+            return "refused file";
+        case Place::RefusedObjectAndFile:
+            return "refused object and file";
+        }
+        return "?";
+    }
+    bool warns() const {
+        return place == Place::RefusedFile || place == Place::RefusedObjectAndFile;
+    }
+    bool controllerRunning() const {
+        return place == Place::ControllersObject;
+    }
 
     // Puts the record in place afresh before a run.
     bool prepare() {
-        if (running) {
+        switch (place) {
+        case Place::ControllersObject:
             if (!controller) {
                 controller = std::make_unique<ControllerMapping>(record.bytes);
             }
@@ -62,28 +104,53 @@ class Scenario {
             }
             std::memcpy(controller->record(), record.bytes, sizeof record.bytes);
             return true;
+        case Place::StatisticsFile:
+            writeFile("vexmoor_stat.dat", recordAsPut());
+            return true;
+        case Place::RefusedObjectAndFile:
+#ifdef _WIN32
+            if (nameTaken == nullptr) {
+                nameTaken = CreateEventA(nullptr, TRUE, FALSE, "VXStatistics");
+            }
+            if (nameTaken == nullptr) {
+                return false;
+            }
+#else
+            std::filesystem::create_directory("/dev/shm/VXStatistics");
+#endif
+            [[fallthrough]];
+        case Place::RefusedFile:
+            std::filesystem::create_directory("vexmoor_stat.dat");
+            return std::filesystem::is_directory("vexmoor_stat.dat");
         }
-        writeFile("vexmoor_stat.dat",
-                  std::string(reinterpret_cast<const char*>(record.bytes), sizeof record.bytes));
-        return true;
+        return false;
     }
 
     std::string recordNow() const {
-        if (running) {
+        switch (place) {
+        case Place::ControllersObject:
             return std::string(reinterpret_cast<const char*>(controller->record()),
                                sizeof record.bytes);
+        case Place::StatisticsFile:
+            return readFile("vexmoor_stat.dat");
+        default:
+            return "";
         }
-        return readFile("vexmoor_stat.dat");
     }
 
     std::string recordAsPut() const {
-        return std::string(reinterpret_cast<const char*>(record.bytes), sizeof record.bytes);
+        return warns()
+                   ? ""
+                   : std::string(reinterpret_cast<const char*>(record.bytes), sizeof record.bytes);
     }
 
   private:
-    bool running;
+    Place place;
     RecordImage record = firstUpdate();
     std::unique_ptr<ControllerMapping> controller;
+#ifdef _WIN32
+    HANDLE nameTaken = nullptr;
+#endif
 };
 
 struct Outcome {
@@ -129,10 +196,11 @@ std::vector<std::string> labelsOf(const std::string& text) {
     return labels;
 }
 
-// Releases what a run's failed releases left held: under wine a mapping left open would keep the
-// shared name taken for the runs after it.
+// Releases what a run's failed releases and frees left held: under wine a mapping left open would
+// keep the shared name taken for the runs after it, and a block left would be a leak to the
+// sanitizers.
 void releaseLeftovers(const Outcome& run, Call failed, unsigned nth, bool once) {
-    if (!releases(failed)) {
+    if (!releases(failed) && !frees(failed)) {
         return;
     }
     seam::resetSeam();
@@ -143,6 +211,8 @@ void releaseLeftovers(const Outcome& run, Call failed, unsigned nth, bool once) 
         }
         if (failed == Call::CloseHandle) {
             EXPECT_TRUE(CloseHandle(const_cast<void*>(logged.subject)));
+        } else if (failed == Call::LocalFree) {
+            EXPECT_EQ(LocalFree(const_cast<void*>(logged.subject)), nullptr);
         } else {
             EXPECT_TRUE(UnmapViewOfFile(logged.subject));
         }
@@ -171,6 +241,21 @@ void checkInvariants(const Scenario& scenario, const Outcome& run, const Outcome
     if (!warned) {
         EXPECT_EQ(run.out, "Using vexmoor_stat.dat log file.\n");
         EXPECT_EQ(run.err, boxFailed ? boxError : "");
+    } else {
+        // The reason is the system's text, or its code when the text could not be had; never
+        // empty, never another call's text.
+        const std::string prefix = "Cannot open statistics file: ";
+        const std::string reason =
+            run.err.substr(prefix.size(), run.err.find('\n') - prefix.size());
+        const bool textFailed = failed == Call::FormatMessageA && failures > 0;
+        const bool asCode = reason.rfind("Error ", 0) == 0 &&
+                            reason.find_first_not_of("0123456789", 6) == std::string::npos &&
+                            reason.size() > 6;
+        // Natively the stand-in takes the text's block with LocalAlloc, where the seam sees it.
+        const bool textBlockFailed = textFailed || (failed == Call::LocalAlloc && failures > 0);
+        EXPECT_TRUE(!textFailed || asCode) << run.err;
+        EXPECT_TRUE(!asCode || textBlockFailed) << run.err;
+        EXPECT_FALSE(reason.empty() || reason == "\r") << run.err;
     }
 
     ASSERT_EQ(run.boxes.size(), 1u);
@@ -193,26 +278,32 @@ void checkInvariants(const Scenario& scenario, const Outcome& run, const Outcome
     const unsigned leaked = releases(failed) ? failures : 0;
     EXPECT_EQ(box.heldObjects, leaked);
     EXPECT_EQ(run.heldAfter, leaked);
-    EXPECT_EQ(run.localBlocksAfter, 0u) << "a local-heap block was not freed";
+    EXPECT_EQ(run.localBlocksAfter, frees(failed) ? failures : 0u)
+        << "a local-heap block was not freed, or one whose free failed was freed";
     const auto boxCall = std::find_if(run.log.begin(), run.log.end(), [](const auto& logged) {
         return logged.call == Call::MessageBoxA;
     });
     // A release of what was released before is a second release, unless something was
     // acquired meanwhile that may have been given the same address.
     for (auto logged = run.log.begin(); logged != run.log.end(); ++logged) {
-        if (!releases(logged->call)) {
+        if (!releases(logged->call) && !frees(logged->call)) {
             continue;
         }
-        EXPECT_LT(logged, boxCall) << "released after the box: " << run.log;
+        // The version block, where the caption lies, is freed after the box.
+        EXPECT_TRUE(frees(logged->call) || logged < boxCall)
+            << "released after the box: " << run.log;
         const auto sameRelease = [&logged](const seam::LoggedCall& other) {
             return other == *logged;
         };
         const auto earlier =
             std::find_if(std::make_reverse_iterator(logged), run.log.rend(), sameRelease);
         if (earlier != run.log.rend()) {
-            EXPECT_TRUE(
-                std::any_of(earlier.base(), logged,
-                            [](const seam::LoggedCall& between) { return acquires(between.call); }))
+            const bool blocks = frees(logged->call);
+            EXPECT_TRUE(std::any_of(earlier.base(), logged,
+                                    [blocks](const seam::LoggedCall& between) {
+                                        return blocks ? allocates(between.call)
+                                                      : acquires(between.call);
+                                    }))
                 << "released twice: " << run.log;
         }
     }
@@ -244,22 +335,26 @@ void sweepCall(Scenario& scenario, const Outcome& clean, Call call, bool once,
     }
 }
 
+// Runs that show the report, and runs forced onto the warning path, whose own calls (the system's
+// text, its conversion, freeing it) the report's runs never make.
 TEST(MainFlow, EveryCallFailedInTurnKeepsTheInvariants) {
     const ScopedLocale locale("en_US.UTF-8");
-    for (const bool controllerRunning : {false, true}) {
+    for (const Place place : {Place::StatisticsFile, Place::ControllersObject, Place::RefusedFile,
+                              Place::RefusedObjectAndFile}) {
         const ScopedWorkDirectory directory;
-        Scenario scenario(controllerRunning);
+        Scenario scenario(place);
         SCOPED_TRACE(scenario.name());
         ASSERT_TRUE(scenario.prepare());
         seam::resetSeam();
         const Outcome clean = runWinMain();
-        ASSERT_EQ(clean.exitCode, 0) << clean.err;
+        ASSERT_EQ(clean.exitCode, scenario.warns() ? 1 : 0) << clean.err;
         ASSERT_EQ(clean.boxes.size(), 1u);
-        EXPECT_EQ(clean.boxes.front().text, firstUpdateReport);
+        EXPECT_EQ(clean.boxes.front().text, scenario.warns() ? warningText : firstUpdateReport);
         checkInvariants(scenario, clean, clean, Call::Count, 0);
 
         // The calls to fail are those the clean run made, so a call the program comes to make
-        // is swept without a change here; the list says which calls a clean run makes.
+        // is swept without a change here; the list says which calls a clean run that shows the
+        // report makes, and a run on the warning path makes every call of that path.
         std::set<Call> made;
         for (const seam::LoggedCall& logged : clean.log) {
             made.insert(logged.call);
@@ -267,8 +362,13 @@ TEST(MainFlow, EveryCallFailedInTurnKeepsTheInvariants) {
         for (std::size_t index = 0; index < std::size(seam::callFacts); ++index) {
             const auto call = static_cast<Call>(index);
             const seam::MadeIn when = seam::factsOf(call).madeIn;
+            if (scenario.warns()) {
+                EXPECT_TRUE(when != seam::MadeIn::OnError || made.count(call) == 1)
+                    << seam::nameOf(call) << " not seen on the warning path";
+                continue;
+            }
             const bool expected = when == seam::MadeIn::Always ||
-                                  (when == seam::MadeIn::FromFile && !controllerRunning);
+                                  (when == seam::MadeIn::FromFile && !scenario.controllerRunning());
             EXPECT_EQ(made.count(call), expected ? 1u : 0u)
                 << seam::nameOf(call) << (expected ? " not seen" : " seen in a clean run");
         }
@@ -284,11 +384,19 @@ TEST(MainFlow, EveryCallFailedInTurnKeepsTheInvariants) {
         const auto warnings =
             static_cast<unsigned>(std::count(exitCodes.begin(), exitCodes.end(), 1));
         seam::resetSeam();
-        // Both outcomes occur, or the sweep has stopped reaching the failure path.
-        EXPECT_GT(warnings, 0u);
-        EXPECT_LT(warnings, runs);
+        if (scenario.warns()) {
+            EXPECT_EQ(warnings, runs);
+        } else {
+            // Both outcomes occur, or the sweep has stopped reaching the failure path.
+            EXPECT_GT(warnings, 0u);
+            EXPECT_LT(warnings, runs);
+        }
         std::cout << scenario.name() << ": " << made.size() << " calls, " << runs << " runs, "
-                  << warnings << " warnings\n";
+                  << warnings << " exit 1;";
+        for (const Call call : made) {
+            std::cout << " " << seam::nameOf(call);
+        }
+        std::cout << "\n";
     }
 }
 

@@ -27,8 +27,11 @@ HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
     return block;
 }
 
-// Frees the block; returns null (also for a null block).
+// Frees the block; returns null (also for a null block). A free that fails hands the block back.
 HLOCAL LocalFree(HLOCAL memory) {
+    if (seam::injectedFailure(seam::Call::LocalFree, memory)) {
+        return memory;
+    }
     seam::recordLocalBlock(memory, false);
     std::free(memory);
     return nullptr;

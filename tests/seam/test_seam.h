@@ -22,7 +22,7 @@
 namespace seam {
 
 // What the list in seam_hooks.h says of each call.
-enum class Role { Acquires, Releases, Neither };
+enum class Role { Acquires, Releases, Frees, Neither };
 enum class MadeIn { Always, FromFile, OnError };
 struct CallFacts {
     const char* name;

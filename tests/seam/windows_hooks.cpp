@@ -18,7 +18,9 @@
 namespace seam {
 namespace {
 
-// What each call returns when it fails, from the list.
+// What each call returns when it fails, from the list; a call that frees hands its block back.
+struct TheBlock {};
+constexpr TheBlock theBlock;
 template <Call call> auto failedResult();
 #define VX_FAILED_RESULT(name, result, ...)                                                        \
     template <> auto failedResult<Call::name>() {                                                  \
@@ -30,7 +32,8 @@ VX_SEAM_CALLS(VX_FAILED_RESULT, VX_NOT_IMPORTED)
 
 // The hook of one call, made from its row in the list: counts and logs the call, fails it when a
 // rule says so, and otherwise passes it on to the system's own function, recording a handle or
-// view it hands out or takes back. One template for every signature, WINAPI included, as 32-bit
+// view it hands out or takes back or a local-heap block it frees. One template for every
+// signature, WINAPI included, as 32-bit
 // Windows calls them with their own calling convention.
 template <Call call, typename Function> struct Hook;
 template <Call call, typename Result, typename... Args>
@@ -39,27 +42,40 @@ struct Hook<call, Result(WINAPI*)(Args...)> {
     static inline Result(WINAPI* system)(Args...) = nullptr;
 
     static Result WINAPI countAndFail(Args... args) {
-        const Result failed = static_cast<Result>(failedResult<call>());
+        constexpr Role role = factsOf(call).role;
         const void* subject = nullptr;
-        if constexpr (factsOf(call).role == Role::Releases) {
+        if constexpr (role == Role::Releases || role == Role::Frees) {
             subject = std::get<0>(std::tie(args...));
         }
-        if (injectedFailure(call, subject)) {
-            return failed;
-        }
-        const Result result = system(args...);
-        if constexpr (factsOf(call).role == Role::Acquires) {
-            if (result != failed) {
-                recordHeld(static_cast<const void*>(result), true);
+        if constexpr (role == Role::Frees) {
+            if (injectedFailure(call, subject)) {
+                return std::get<0>(std::tie(args...));
             }
-        } else if constexpr (factsOf(call).role == Role::Releases) {
-            if (result != failed) {
-                recordHeld(subject, false);
+            const Result result = system(args...);
+            if (result == nullptr) {
+                recordLocalBlock(subject, false);
             }
+            return result;
+        } else {
+            const Result failed = static_cast<Result>(failedResult<call>());
+            if (injectedFailure(call, subject)) {
+                return failed;
+            }
+            const Result result = system(args...);
+            if constexpr (role == Role::Acquires) {
+                if (result != failed) {
+                    recordHeld(static_cast<const void*>(result), true);
+                }
+            } else if constexpr (role == Role::Releases) {
+                if (result != failed) {
+                    recordHeld(subject, false);
+                }
+            }
+            return result;
         }
-        return result;
     }
 };
+
 #define VX_HOOK(name) Hook<Call::name, decltype(&::name)>
 
 // The calls that do more than count and fail.
@@ -93,13 +109,6 @@ HLOCAL WINAPI hookLocalAlloc(UINT flags, SIZE_T bytes) {
     HLOCAL block = VX_HOOK(LocalAlloc)::countAndFail(flags, bytes);
     recordLocalBlock(block, true);
     return block;
-}
-
-// Not a call the seam fails, but the other half of the local-heap count.
-decltype(&::LocalFree) systemLocalFree = nullptr;
-HLOCAL WINAPI hookLocalFree(HLOCAL block) {
-    recordLocalBlock(block, false);
-    return systemLocalFree(block);
 }
 
 int WINAPI hookMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
@@ -171,7 +180,6 @@ void installHooks() {
     hookImport(#name, hookFor<Call::name>(&VX_HOOK(name)::countAndFail), VX_HOOK(name)::system);
     VX_SEAM_CALLS(VX_INSTALL_HOOK, VX_NOT_IMPORTED)
 #undef VX_INSTALL_HOOK
-    hookImport("LocalFree", hookLocalFree, systemLocalFree);
 }
 
 } // namespace
