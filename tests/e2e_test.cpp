@@ -177,8 +177,8 @@ class HostCutter {
     // Each cutter waits for a stop file of its own: wine does not wait for a host program, so an
     // earlier cutter may still be seeing its own.
     HostCutter() : stopFile("stop-" + std::to_string(++cutters)) {
-        std::string line = "Z:\\usr\\bin\\perl -e \"my $stop = '" + stopFile + "'; " +
-                           std::string(script) + "\"";
+        std::string line =
+            "Z:\\usr\\bin\\perl -e \"my $stop = '" + stopFile + "'; " + std::string(script) + "\"";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
@@ -523,17 +523,20 @@ TEST_F(EndToEnd, ARecordTheUserMayReadButNotWriteIsShown) {
     const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
     const struct {
         const char* name;
-        bool object;            // the controller's object, else only the statistics file
-        fs::perms mode;         // of the object or the file
-        std::size_t fileLength; // of the statistics file, when there is no object
-        bool folderWritable;    // may the program create files where it runs
+        bool object;         // the controller's object, else only the statistics file
+        fs::perms mode;      // of the object or the file
+        std::size_t length;  // of the object or the statistics file
+        bool folderWritable; // may the program create files where it runs
         int exitCode;
     } rows[] = {
-        {"readable object", true, readable, 0, true, 0},
+        {"readable object", true, readable, 120, true, 0},
+        // A view of an empty object fails: the program then maps the file, whose object by the
+        // name is the controller's again, and refused.
+        {"readable empty object", true, readable, 0, true, 1},
         {"readable file", false, readable, 120, false, 0},
         {"readable file longer than a record", false, readable, 4096, false, 0},
         {"readable file shorter than a record", false, readable, 60, false, 1},
-        {"object of its owner only", true, ownerOnly, 0, true, 1},
+        {"object of its owner only", true, ownerOnly, 120, true, 1},
         {"file of its owner only", false, ownerOnly, 120, false, 1},
     };
     for (const auto& row : rows) {
@@ -544,8 +547,9 @@ TEST_F(EndToEnd, ARecordTheUserMayReadButNotWriteIsShown) {
             controllerObject = std::make_unique<ControllerMapping>(image.bytes);
             ASSERT_TRUE(controllerObject->ok()) << row.name;
             fs::permissions("/dev/shm/VXStatistics", row.mode);
+            fs::resize_file("/dev/shm/VXStatistics", row.length);
         } else {
-            fileBefore = (record + std::string(row.fileLength, '\x5A')).substr(0, row.fileLength);
+            fileBefore = (record + std::string(row.length, '\x5A')).substr(0, row.length);
             writeFile(fileName, fileBefore);
             fs::permissions(fileName, row.mode);
         }
@@ -576,7 +580,9 @@ TEST_F(EndToEnd, ARecordTheUserMayReadButNotWriteIsShown) {
                 << row.name;
         }
         if (row.object) {
-            EXPECT_EQ(std::memcmp(controllerObject->record(), image.bytes, 120), 0) << row.name;
+            if (row.length == 120) {
+                EXPECT_EQ(std::memcmp(controllerObject->record(), image.bytes, 120), 0) << row.name;
+            }
             // A readable object is shown without touching the folder. One that refuses even
             // reading is passed by, and the file is opened (and so created) before the object
             // refuses again; it stays empty.

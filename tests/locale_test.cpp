@@ -63,6 +63,8 @@ TEST_F(EnglishLocale, WritesUsEnglishLongDateAndTime) {
         {stamp(2024, 2, 29, 12, 0, 59), "Thursday, February 29, 2024", "12:00:59 PM"},
         {stamp(1601, 1, 1, 23, 59, 59, 999), "Monday, January 1, 1601", "11:59:59 PM"},
         {stamp(9999, 12, 31, 9, 5, 7), "Friday, December 31, 9999", "9:05:07 AM"},
+        // The last day Windows can hold.
+        {stamp(30827, 12, 31, 23, 59, 59, 999), "Friday, December 31, 30827", "11:59:59 PM"},
         // The stored day of the week is ignored; the date decides it.
         {stamp(2026, 12, 15, 1, 1, 1, 0, 6), "Tuesday, December 15, 2026", "1:01:01 AM"},
     };
@@ -83,7 +85,7 @@ TEST_F(EnglishLocale, RejectsDatesOutOfRangeAndLeavesTheBuffer) {
     const SYSTEMTIME badDates[] = {
         stamp(2026, 13, 15), stamp(2026, 0, 15), stamp(2026, 2, 30),
         stamp(2026, 4, 31),  stamp(0, 1, 1),     stamp(1600, 12, 31),
-        stamp(2026, 12, 32), stamp(2025, 2, 29), // wine accepts it
+        stamp(2026, 12, 32), stamp(30828, 1, 1), stamp(2025, 2, 29), // wine accepts the last
     };
     for (std::size_t row = 0; row < std::size(badDates); ++row) {
         const Formatted date = longDate(badDates[row]);
@@ -252,15 +254,23 @@ TEST(UserLocale, ReadsANameAsGlibcDoes) {
     const char* const english[] = {"Thursday, March 5, 2026", "1:04:15 PM"};
     const LocaleCase cases[] = {
         // Modifiers: a script, a variant, or nothing.
-        {"sr_RS@latin", "\xC4\x8D" "etvrtak, 5. mart 2026.", "13:04:15"},
-        {"sr_RS", "\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD1\x80\xD1\x82\xD0\xB0\xD0\xBA, 5. "
-                  "\xD0\xBC\xD0\xB0\xD1\x80\xD1\x82 2026.", "13:04:15"},
-        {"uz_UZ@cyrillic", "\xD0\xBF\xD0\xB0\xD0\xB9\xD1\x88\xD0\xB0\xD0\xBD\xD0\xB1\xD0\xB0, 05 "
-                           "\xD0\xBC\xD0\xB0\xD1\x80\xD1\x82, 2026", "13:04:15"},
+        {"sr_RS@latin",
+         "\xC4\x8D"
+         "etvrtak, 5. mart 2026.",
+         "13:04:15"},
+        {"sr_RS",
+         "\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD1\x80\xD1\x82\xD0\xB0\xD0\xBA, 5. "
+         "\xD0\xBC\xD0\xB0\xD1\x80\xD1\x82 2026.",
+         "13:04:15"},
+        {"uz_UZ@cyrillic",
+         "\xD0\xBF\xD0\xB0\xD0\xB9\xD1\x88\xD0\xB0\xD0\xBD\xD0\xB1\xD0\xB0, 05 "
+         "\xD0\xBC\xD0\xB0\xD1\x80\xD1\x82, 2026",
+         "13:04:15"},
         {"uz_UZ", "payshanba, 5-mart, 2026", "13:04:15"},
-        {"ks_IN@devanagari", "\xE0\xA4\xAC\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x87\xE0\xA4\xB8\xE0\xA4"
-                             "\xB5\xE0\xA4\xBE\xE0\xA4\xB0, 5 \xE0\xA4\xAE\xE0\xA4\xBE\xE0\xA4\xB0"
-                             "\xE0\xA5\x8D\xE0\xA4\x9A 2026",
+        {"ks_IN@devanagari",
+         "\xE0\xA4\xAC\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x87\xE0\xA4\xB8\xE0\xA4"
+         "\xB5\xE0\xA4\xBE\xE0\xA4\xB0, 5 \xE0\xA4\xAE\xE0\xA4\xBE\xE0\xA4\xB0"
+         "\xE0\xA5\x8D\xE0\xA4\x9A 2026",
          "\xE0\xA4\xAA\xE0\xA5\x80 \xE0\xA4\x8F\xE0\xA4\xAE 1:04:15"},
         {"ca_ES.UTF-8@valencia", "dijous, 5 de mar\xC3\xA7 de 2026", "13:04:15"},
         {"de_DE.UTF-8@euro", "Donnerstag, 5. M\xC3\xA4rz 2026", "13:04:15"},
@@ -270,20 +280,30 @@ TEST(UserLocale, ReadsANameAsGlibcDoes) {
         // Old and macro-language codes.
         {"tl_PH.UTF-8", "Huwebes, Marso 5, 2026", "1:04:15 PM"},
         {"quz_PE", "Jueves, 5 Marzo, 2026", "13:04:15"},
-        {"cmn_TW", "2026\xE5\xB9\xB4" "3\xE6\x9C\x88" "5\xE6\x97\xA5 \xE6\x98\x9F\xE6\x9C\x9F\xE5\x9B\x9B",
-         "\xE4\xB8\x8B\xE5\x8D\x88" "1:04:15"},
-        {"iw_IL", "\xD7\x99\xD7\x95\xD7\x9D \xD7\x97\xD7\x9E\xD7\x99\xD7\xA9\xD7\x99, 5 "
-                  "\xD7\x91\xD7\x9E\xD7\xA8\xD7\xA5 2026", "13:04:15"},
+        {"cmn_TW",
+         "2026\xE5\xB9\xB4"
+         "3\xE6\x9C\x88"
+         "5\xE6\x97\xA5 \xE6\x98\x9F\xE6\x9C\x9F\xE5\x9B\x9B",
+         "\xE4\xB8\x8B\xE5\x8D\x88"
+         "1:04:15"},
+        {"iw_IL",
+         "\xD7\x99\xD7\x95\xD7\x9D \xD7\x97\xD7\x9E\xD7\x99\xD7\xA9\xD7\x99, 5 "
+         "\xD7\x91\xD7\x9E\xD7\xA8\xD7\xA5 2026",
+         "13:04:15"},
         // glibc's aliases, in any case, with the set each names; a name no table has reads as C.
         {"german", "Donnerstag, 5. M\xE4rz 2026", "13:04:15"},
         {"GERMAN", "Donnerstag, 5. M\xE4rz 2026", "13:04:15"},
         {"russian", "\xDE\xC5\xD4\xD7\xC5\xD2\xC7, 5 \xCD\xC1\xD2\xD4\xC1 2026 \xC7.", "13:04:15"},
-        {"ja_JP", "2026\xC7\xAF" "3\xB7\xEE" "5\xC6\xFC\xCC\xDA\xCD\xCB\xC6\xFC", "13:04:15"},
+        {"ja_JP",
+         "2026\xC7\xAF"
+         "3\xB7\xEE"
+         "5\xC6\xFC\xCC\xDA\xCD\xCB\xC6\xFC",
+         "13:04:15"},
         {"vexmoorish", english[0], english[1]},
         // Sets only iconv has, a name written as glibc also takes it, and sets that cannot carry
         // a line or that nobody has.
-        {"hy_AM.ARMSCII-8", "2026 \xC3. \xD9\xB3\xF1\xEF\xC7 5, \xD1\xC7\xDD\xB7\xDF\xB3\xB5\xC3\xC7",
-         "13:04:15"},
+        {"hy_AM.ARMSCII-8",
+         "2026 \xC3. \xD9\xB3\xF1\xEF\xC7 5, \xD1\xC7\xDD\xB7\xDF\xB3\xB5\xC3\xC7", "13:04:15"},
         {"kk_KZ.RK1048", "2026 \xE6. 5 \xED\xE0\xF3\xF0\xFB\xE7, \xE1\xE5\xE9\xF1\xE5\xED\xE1\xB3",
          "13:04:15"},
         {"de_DE.utf8", "Donnerstag, 5. M\xC3\xA4rz 2026", "13:04:15"},

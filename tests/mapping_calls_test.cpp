@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #endif
 
 namespace {
@@ -210,6 +212,19 @@ TEST_F(MappingCalls, GetFileSizeGivesTheHighWordOfALargeFile) {
     EXPECT_TRUE(CloseHandle(file));
 }
 
+// A size whose low word is all ones is a size, not a failure: the last error says so.
+TEST_F(MappingCalls, GetFileSizeOfAllOnesLeavesNoError) {
+    ASSERT_TRUE(makeFileOfSize("ones.dat", INVALID_FILE_SIZE));
+    HANDLE file = openAlways("ones.dat", GENERIC_READ);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD high = sentinel;
+    SetLastError(sentinel);
+    EXPECT_EQ(GetFileSize(file, &high), INVALID_FILE_SIZE);
+    EXPECT_EQ(high, 0u);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_TRUE(CloseHandle(file));
+}
+
 // An object may be the whole file or only its start; a view lies within the object, starts on
 // the 64 KiB granularity and, without a length, reaches the object's end, which may lie inside a
 // page.
@@ -310,6 +325,57 @@ TEST_F(MappingCalls, AMappingNameWithASlashIsRefused) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
     CloseHandle(file);
 }
+
+unsigned openDescriptors() {
+    return static_cast<unsigned>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                               std::filesystem::directory_iterator{}));
+}
+
+// A name that is no regular file is refused whatever the disposition, and what was opened to
+// find that out is closed again.
+TEST_F(MappingCalls, ARefusedNameKeepsNoDescriptor) {
+    std::filesystem::create_directory("folder");
+    for (const DWORD disposition : {OPEN_EXISTING, OPEN_ALWAYS}) {
+        for (const DWORD access : {DWORD{GENERIC_READ}, readWrite}) {
+            const unsigned before = openDescriptors();
+            SetLastError(sentinel);
+            EXPECT_EQ(CreateFileA("folder", access, shareBoth, nullptr, disposition, randomAccess,
+                                  nullptr),
+                      INVALID_HANDLE_VALUE);
+            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+            EXPECT_EQ(openDescriptors(), before) << "disposition " << disposition;
+        }
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_UNDER_ASAN 1
+#endif
+#endif
+#ifndef VX_UNDER_ASAN
+// A view that the address space cannot hold fails with the system's code, in a child whose
+// address space is limited (the sanitizers' runtime needs more than any such limit allows).
+TEST_F(MappingCalls, AViewTheAddressSpaceCannotHoldFailsWithItsCode) {
+    ASSERT_TRUE(makeFileOfSize("large.dat", std::uint64_t{1} << 32));
+    HANDLE file = openAlways("large.dat", GENERIC_READ);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping = CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    const auto viewInASmallAddressSpace = [mapping] {
+        const rlimit limit{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
+        setrlimit(RLIMIT_AS, &limit);
+        SetLastError(sentinel);
+        const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+        std::exit(view == nullptr && GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1);
+    };
+    EXPECT_EXIT(viewInASmallAddressSpace(), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+}
+#endif
 #endif
 
 // Our own call beside Win32's: a copy of a view, which natively must see the view's file cut
@@ -349,6 +415,7 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSeesItsFileCutShort) {
     for (const std::uintmax_t cutTo : {0u, 60u, 119u}) {
         std::filesystem::resize_file("stats.dat", cutTo);
         SetLastError(sentinel);
+        errno = EINTR; // left from before: no read of this copy was interrupted
         EXPECT_FALSE(copyFromView(copy, view, sizeof copy)) << "cut to " << cutTo;
         EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << "cut to " << cutTo;
         // The part the cut left is still whole.

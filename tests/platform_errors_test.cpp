@@ -2,8 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The stand-in's error table, message texts, character set and local heap.
+// The stand-in's error table, message texts, character set, local heap and path texts.
 #include "posix/error_table.h"
+#include "posix/wide_text.h"
 #include "standin_codes.h"
 #include "test_support.h"
 
@@ -125,6 +126,67 @@ TEST(LastError, IsKeptPerThread) {
     SetLastError(11);
     std::thread([] { SetLastError(22); }).join();
     EXPECT_EQ(GetLastError(), 11u);
+}
+
+// The system's text is asked for only as the program asks; anything else is refused with the
+// code that says so, never left with an earlier one.
+TEST(Messages, FormatMessageRefusesWhatTheProgramNeverAsks) {
+    constexpr DWORD asked =
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS;
+    char* text = nullptr;
+    char source[] = "source";
+    const struct {
+        const char* name;
+        DWORD flags;
+        const void* from;
+        char** buffer;
+    } rows[] = {
+        {"not allocated", FORMAT_MESSAGE_FROM_SYSTEM, nullptr, &text},
+        {"not from the system", FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, &text},
+        {"from a source", asked, source, &text},
+        {"no buffer", asked, nullptr, nullptr},
+    };
+    for (const auto& row : rows) {
+        SetLastError(0xDEADBEEF);
+        EXPECT_EQ(FormatMessageA(row.flags, row.from, ERROR_ACCESS_DENIED, LANG_USER_DEFAULT,
+                                 reinterpret_cast<LPSTR>(row.buffer), 0, nullptr),
+                  0u)
+            << row.name;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << row.name;
+        EXPECT_EQ(text, nullptr) << row.name;
+    }
+}
+
+// Path bytes reach the wide calls and come back unchanged; a surrogate that stands for no byte
+// (one a Windows caller could pass) becomes '?', at every bound of the ranges.
+TEST(WidePathText, BytesComeBackAndLoneSurrogatesBecomeQuestionMarks) {
+    for (const std::string& bytes : {std::string("caf\xC3\xA9"), std::string("caf\xE9"),
+                                     std::string("\x80\xFF"), std::string("plain")}) {
+        EXPECT_EQ(standin::pathBytesFromWide(standin::wideFromPathBytes(bytes).c_str()), bytes);
+    }
+    EXPECT_EQ(standin::wideFromPathBytes("caf\xE9"), std::wstring(L"caf") + wchar_t(0xDCE9));
+    const struct {
+        wchar_t codePoint;
+        const char* bytes;
+    } rows[] = {
+        {0xD7FF, "\xED\x9F\xBF"},
+        {0xD800, "?"},
+        {0xDBFF, "?"},
+        {0xDC00, "?"},
+        {0xDC7F, "?"},
+        {0xDC80, "\x80"},
+        {0xDCFF, "\xFF"},
+        {0xDD00, "?"},
+        {0xDFFF, "?"},
+        {0xE000, "\xEE\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {static_cast<wchar_t>(0x110000), "?"},
+    };
+    for (const auto& row : rows) {
+        const wchar_t text[] = {L'a', row.codePoint, L'b', 0};
+        EXPECT_EQ(standin::pathBytesFromWide(text), std::string("a") + row.bytes + "b")
+            << std::hex << static_cast<unsigned>(row.codePoint);
+    }
 }
 
 } // namespace

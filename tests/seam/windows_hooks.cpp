@@ -30,6 +30,16 @@ template <Call call> auto failedResult();
 VX_SEAM_CALLS(VX_FAILED_RESULT, VX_NOT_IMPORTED)
 #undef VX_FAILED_RESULT
 
+// The value a failed call returns, given its arguments.
+template <typename Result, typename Value, typename... Args>
+Result failureValue(Value value, Args... /*arguments*/) {
+    return static_cast<Result>(value);
+}
+template <typename Result, typename Block, typename... Rest>
+Result failureValue(TheBlock /*marker*/, Block block, Rest... /*arguments*/) {
+    return block;
+}
+
 // The hook of one call, made from its row in the list: counts and logs the call, fails it when a
 // rule says so, and otherwise passes it on to the system's own function, recording a handle or
 // view it hands out or takes back or a local-heap block it frees. One template for every
@@ -43,36 +53,29 @@ struct Hook<call, Result(WINAPI*)(Args...)> {
 
     static Result WINAPI countAndFail(Args... args) {
         constexpr Role role = factsOf(call).role;
+        const Result failed = failureValue<Result>(failedResult<call>(), args...);
         const void* subject = nullptr;
         if constexpr (role == Role::Releases || role == Role::Frees) {
             subject = std::get<0>(std::tie(args...));
         }
-        if constexpr (role == Role::Frees) {
-            if (injectedFailure(call, subject)) {
-                return std::get<0>(std::tie(args...));
+        if (injectedFailure(call, subject)) {
+            return failed;
+        }
+        const Result result = system(args...);
+        if constexpr (role == Role::Acquires) {
+            if (result != failed) {
+                recordHeld(static_cast<const void*>(result), true);
             }
-            const Result result = system(args...);
+        } else if constexpr (role == Role::Releases) {
+            if (result != failed) {
+                recordHeld(subject, false);
+            }
+        } else if constexpr (role == Role::Frees) {
             if (result == nullptr) {
                 recordLocalBlock(subject, false);
             }
-            return result;
-        } else {
-            const Result failed = static_cast<Result>(failedResult<call>());
-            if (injectedFailure(call, subject)) {
-                return failed;
-            }
-            const Result result = system(args...);
-            if constexpr (role == Role::Acquires) {
-                if (result != failed) {
-                    recordHeld(static_cast<const void*>(result), true);
-                }
-            } else if constexpr (role == Role::Releases) {
-                if (result != failed) {
-                    recordHeld(subject, false);
-                }
-            }
-            return result;
         }
+        return result;
     }
 };
 
