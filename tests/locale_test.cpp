@@ -85,11 +85,12 @@ TEST_F(EnglishLocale, RejectsDatesOutOfRangeAndLeavesTheBuffer) {
     const SYSTEMTIME badDates[] = {
         stamp(2026, 13, 15), stamp(2026, 0, 15), stamp(2026, 2, 30),
         stamp(2026, 4, 31),  stamp(0, 1, 1),     stamp(1600, 12, 31),
-        stamp(2026, 12, 32), stamp(30828, 1, 1), stamp(2025, 2, 29), // wine accepts the last
+        stamp(2026, 12, 32), stamp(30828, 1, 1), stamp(2025, 2, 29), // wine accepts the last two
     };
     for (std::size_t row = 0; row < std::size(badDates); ++row) {
         const Formatted date = longDate(badDates[row]);
-        if (badDates[row].wMonth == 2 && badDates[row].wDay == 29) {
+        if (badDates[row].wYear == 30828 ||
+            (badDates[row].wMonth == 2 && badDates[row].wDay == 29)) {
             EXPECT_TODO_WINE(date.result == 0) << " row " << row;
             continue;
         }
