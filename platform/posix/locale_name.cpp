@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <langinfo.h>
 #include <locale.h>
 #include <sstream>
@@ -55,12 +56,8 @@ bool isLetters(const std::string& text, std::size_t fewest, std::size_t most) {
     if (text.size() < fewest || text.size() > most) {
         return false;
     }
-    for (const char c : text) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 // language[_Script][_TERRITORY][_VARIANT]: glibc's names, and ICU's with a script or a numeric
@@ -117,12 +114,10 @@ LocaleMeaning meaningOfLocaleName(const std::string& posixName) {
         meaning.codeset = glibcCodeset(name);
     }
     const std::string modifierName = name.substr(std::min(modifierStart + 1, name.size()));
-    Modifier chosen{"", "", ""};
-    for (const Modifier& modifier : modifiers) {
-        if (modifierName == modifier.name) {
-            chosen = modifier;
-        }
-    }
+    const auto* named = std::find_if(
+        std::begin(modifiers), std::end(modifiers),
+        [&modifierName](const Modifier& modifier) { return modifierName == modifier.name; });
+    const Modifier chosen = named != std::end(modifiers) ? *named : Modifier{"", "", ""};
     const icu::Locale canonical = icu::Locale::createCanonical(languagePart.c_str());
     if (canonical.isBogus()) {
         return meaning;

@@ -5,12 +5,12 @@
 // Converting the locale's texts into its character set.
 #include "text_encoder.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace standin {
 namespace {
-
-const iconv_t noIconv = reinterpret_cast<iconv_t>(-1);
 
 // Every character a report line holds besides the dates: what the set must keep as it is.
 const char asciiProbe[] = "\t !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
@@ -46,9 +46,11 @@ std::unique_ptr<TextEncoder> TextEncoder::forCodeset(const std::string& codeset)
     if (U_FAILURE(status)) {
         encoder->converter.reset();
         encoder->fromUtf8 = iconv_open(codeset.c_str(), "UTF-8");
-        if (encoder->fromUtf8 == noIconv) {
+        // iconv_open's failure is the handle -1.
+        if (reinterpret_cast<std::intptr_t>(encoder->fromUtf8) == -1) {
             return nullptr;
         }
+        encoder->viaIconv = true;
     } else if (!isStateless(ucnv_getType(encoder->converter.get()))) {
         return nullptr;
     } else {
@@ -62,16 +64,14 @@ std::unique_ptr<TextEncoder> TextEncoder::forCodeset(const std::string& codeset)
 }
 
 TextEncoder::~TextEncoder() {
-    if (fromUtf8 != noIconv) {
+    if (viaIconv) {
         iconv_close(fromUtf8);
     }
 }
 
 std::string TextEncoder::encode(const icu::UnicodeString& text) const {
     std::string bytes = convert(text);
-    for (char& byte : bytes) {
-        byte = isControl(byte) ? '?' : byte;
-    }
+    std::replace_if(bytes.begin(), bytes.end(), isControl, '?');
     return bytes;
 }
 

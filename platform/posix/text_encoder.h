@@ -37,7 +37,8 @@ class TextEncoder {
         void operator()(UConverter* opened) const { ucnv_close(opened); }
     };
     std::unique_ptr<UConverter, ConverterClose> converter;
-    iconv_t fromUtf8 = reinterpret_cast<iconv_t>(-1);
+    iconv_t fromUtf8 = nullptr; // glibc's converter, where ICU has none
+    bool viaIconv = false;
 };
 
 } // namespace standin

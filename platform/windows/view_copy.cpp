@@ -87,25 +87,26 @@ vx_gc_failed:
 #endif
 }
 
+// Where the thread stood when the exception was raised, and where it goes on.
 #if defined(__x86_64__)
-DWORD64& instructionPointer(CONTEXT& context) {
-    return context.Rip;
+DWORD64* instructionPointer(CONTEXT* context) {
+    return &context->Rip;
 }
 #else
-DWORD& instructionPointer(CONTEXT& context) {
-    return context.Eip;
+DWORD* instructionPointer(CONTEXT* context) {
+    return &context->Eip;
 }
 #endif
 
 // Whatever the exception, when it was raised inside the copy's loop the thread leaves by the
 // failure exit; every other exception goes on to whatever handles it.
 LONG CALLBACK onFault(EXCEPTION_POINTERS* exception) {
-    auto& at = instructionPointer(*exception->ContextRecord);
-    if (at < reinterpret_cast<std::uintptr_t>(guardedCopyReads) ||
-        at >= reinterpret_cast<std::uintptr_t>(guardedCopyReadsEnd)) {
+    auto* at = instructionPointer(exception->ContextRecord);
+    if (*at < reinterpret_cast<std::uintptr_t>(guardedCopyReads) ||
+        *at >= reinterpret_cast<std::uintptr_t>(guardedCopyReadsEnd)) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
-    at = reinterpret_cast<std::uintptr_t>(guardedCopyFailed);
+    *at = reinterpret_cast<std::uintptr_t>(guardedCopyFailed);
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
