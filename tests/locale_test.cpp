@@ -188,6 +188,16 @@ struct LocaleCase {
     const char* timeOfDay;
 };
 
+// Each row's locale name, as LC_ALL, gives its date and time of `time`.
+template <std::size_t rows>
+void expectEachLocalesTexts(const SYSTEMTIME& time, const LocaleCase (&cases)[rows]) {
+    for (const LocaleCase& c : cases) {
+        const ScopedLocale locale(c.environment);
+        EXPECT_EQ(longDate(time).text, c.date) << c.environment;
+        EXPECT_EQ(timeOfDay(time).text, c.timeOfDay) << c.environment;
+    }
+}
+
 TEST(UserLocale, FollowsTheEnvironmentInTheLocalesOrderAndWords) {
     const SYSTEMTIME time = stamp(2026, 3, 5, 13, 4, 15);
     const LocaleCase cases[] = {
@@ -203,11 +213,7 @@ TEST(UserLocale, FollowsTheEnvironmentInTheLocalesOrderAndWords) {
         // A set that cannot show a character gets '?', never a control character.
         {"de_DE.US-ASCII", "Donnerstag, 5. M?rz 2026", "13:04:15"},
     };
-    for (const LocaleCase& c : cases) {
-        const ScopedLocale locale(c.environment);
-        EXPECT_EQ(longDate(time).text, c.date) << c.environment;
-        EXPECT_EQ(timeOfDay(time).text, c.timeOfDay) << c.environment;
-    }
+    expectEachLocalesTexts(time, cases);
 }
 
 TEST(UserLocale, LcAllOverridesLcTimeWhichOverridesLang) {
@@ -314,11 +320,7 @@ TEST(UserLocale, ReadsANameAsGlibcDoes) {
         {"de_DE.IBM037", english[0], english[1]},
         {"de_DE.NO-SUCH-SET", english[0], english[1]},
     };
-    for (const LocaleCase& c : cases) {
-        const ScopedLocale locale(c.environment);
-        EXPECT_EQ(longDate(time).text, c.date) << c.environment;
-        EXPECT_EQ(timeOfDay(time).text, c.timeOfDay) << c.environment;
-    }
+    expectEachLocalesTexts(time, cases);
 }
 
 // A name without a set is shown in the set glibc gives that locale, where glibc has it (Debian's

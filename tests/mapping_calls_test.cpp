@@ -436,19 +436,42 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSeesItsFileCutShort) {
     EXPECT_TRUE(UnmapViewOfFile(view));
 }
 
+// A file holding `content`, its mapping object and a view of all of it, for the copy's tests.
+struct MappedFile {
+    explicit MappedFile(const std::string& content) {
+        writeFile("stats.dat", content);
+        file = openAlways("stats.dat");
+        if (file != INVALID_HANDLE_VALUE) {
+            mapping = CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0,
+                                         static_cast<DWORD>(content.size()), nullptr);
+        }
+        if (mapping != nullptr) {
+            view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+        }
+    }
+    ~MappedFile() {
+        EXPECT_TRUE(view == nullptr || UnmapViewOfFile(view));
+        EXPECT_TRUE(mapping == nullptr || CloseHandle(mapping));
+        EXPECT_TRUE(file == INVALID_HANDLE_VALUE || CloseHandle(file));
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    bool ok() const { return view != nullptr; }
+
+    HANDLE file = INVALID_HANDLE_VALUE;
+    HANDLE mapping = nullptr;
+    void* view = nullptr;
+};
+
 // Given the file the view's mapping was made over, a copy reads the file: cut by another program
 // it fails, also inside the last page, and written back it gives the record, where a Windows view
 // may still show the cut page's zeros.
 TEST_F(MappingCalls, CopyFromViewReadsTheOwnFileThroughTheFile) {
     const std::string content = patternBytes(120, 3);
-    writeFile("stats.dat", content);
-    HANDLE file = openAlways("stats.dat");
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    HANDLE mapping =
-        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr);
-    ASSERT_NE(mapping, nullptr);
-    void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
-    ASSERT_NE(view, nullptr);
+    const MappedFile mapped(content);
+    ASSERT_TRUE(mapped.ok());
+    HANDLE file = mapped.file;
+    void* view = mapped.view;
 
     char copy[120] = {};
     EXPECT_TRUE(copyFromView(copy, view, sizeof copy, file, 0));
@@ -471,9 +494,6 @@ TEST_F(MappingCalls, CopyFromViewReadsTheOwnFileThroughTheFile) {
         EXPECT_TRUE(copyFromView(copy, view, sizeof copy, file, 0)) << "cut to " << cutTo;
         EXPECT_EQ(std::string(copy, sizeof copy), content) << "cut to " << cutTo;
     }
-    EXPECT_TRUE(UnmapViewOfFile(view));
-    EXPECT_TRUE(CloseHandle(mapping));
-    EXPECT_TRUE(CloseHandle(file));
 }
 
 #ifdef _WIN32
@@ -482,14 +502,8 @@ TEST_F(MappingCalls, CopyFromViewReadsTheOwnFileThroughTheFile) {
 // instruction), and the next copy of a good view works.
 TEST_F(MappingCalls, CopyFromViewRecoversFromPagesThatCannotComeIn) {
     const std::string content = patternBytes(120, 5);
-    writeFile("stats.dat", content);
-    HANDLE file = openAlways("stats.dat");
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    HANDLE mapping =
-        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr);
-    ASSERT_NE(mapping, nullptr);
-    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-    ASSERT_NE(view, nullptr);
+    const MappedFile mapped(content);
+    ASSERT_TRUE(mapped.ok());
 
     // 64 KiB reserved; of a second reservation only the first page readable, so that a copy
     // starting 60 bytes before its end runs into the reserved page after it.
@@ -515,15 +529,12 @@ TEST_F(MappingCalls, CopyFromViewRecoversFromPagesThatCannotComeIn) {
         SetLastError(sentinel);
         EXPECT_FALSE(copyFromView(copy, row.from, sizeof copy)) << row.name;
         EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << row.name;
-        EXPECT_TRUE(copyFromView(copy, view, sizeof copy)) << row.name;
+        EXPECT_TRUE(copyFromView(copy, mapped.view, sizeof copy)) << row.name;
         EXPECT_EQ(std::string(copy, sizeof copy), content) << row.name;
     }
     EXPECT_TRUE(VirtualFree(reserved, 0, MEM_RELEASE));
     EXPECT_TRUE(VirtualFree(noAccess, 0, MEM_RELEASE));
     EXPECT_TRUE(VirtualFree(halfReadable, 0, MEM_RELEASE));
-    EXPECT_TRUE(UnmapViewOfFile(view));
-    EXPECT_TRUE(CloseHandle(mapping));
-    EXPECT_TRUE(CloseHandle(file));
 }
 
 // The copy's handler takes only faults of the copy's own reads: another exception, raised after a
