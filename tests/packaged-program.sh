@@ -14,7 +14,7 @@ zip=$(realpath "$1")
 e2e=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+trap '"$here/wine/run-under-wine" "$work/prefix" --end || true; rm -rf "$work"' EXIT
 
 mkdir "$work/unpacked"
 unzip -q "$zip" -d "$work/unpacked"
