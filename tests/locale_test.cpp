@@ -307,12 +307,14 @@ TEST(UserLocale, ReadsANameAsGlibcDoes) {
          "5\xC6\xFC\xCC\xDA\xCD\xCB\xC6\xFC",
          "13:04:15"},
         {"vexmoorish", english[0], english[1]},
+        {"DE_DE.UTF-8", english[0], english[1]}, // glibc's names are case-sensitive
         // Sets only iconv has, a name written as glibc also takes it, and sets that cannot carry
         // a line or that nobody has.
         {"hy_AM.ARMSCII-8",
          "2026 \xC3. \xD9\xB3\xF1\xEF\xC7 5, \xD1\xC7\xDD\xB7\xDF\xB3\xB5\xC3\xC7", "13:04:15"},
         {"kk_KZ.RK1048", "2026 \xE6. 5 \xED\xE0\xF3\xF0\xFB\xE7, \xE1\xE5\xE9\xF1\xE5\xED\xE1\xB3",
          "13:04:15"},
+        {"ru_RU.ARMSCII-8", "???????, 5 ????? 2026 ?.", "13:04:15"}, // letters the set lacks
         {"de_DE.utf8", "Donnerstag, 5. M\xC3\xA4rz 2026", "13:04:15"},
         {"ckb.SCSU", english[0], english[1]},
         {"ja_JP.ISO-2022-JP", english[0], english[1]},

@@ -19,6 +19,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -348,6 +349,63 @@ TEST_F(MappingCalls, ARefusedNameKeepsNoDescriptor) {
     }
 }
 
+// A handle of the wrong kind (or none) is refused with ERROR_INVALID_HANDLE by every call that
+// takes one.
+TEST_F(MappingCalls, AHandleOfAnotherKindIsRefused) {
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping =
+        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    DWORD high = 0;
+    SetLastError(sentinel);
+    EXPECT_EQ(GetFileSize(mapping, &high), INVALID_FILE_SIZE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    SetLastError(sentinel);
+    EXPECT_EQ(MapViewOfFile(file, FILE_MAP_READ, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    SetLastError(sentinel);
+    EXPECT_EQ(CreateFileMappingA(mapping, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr),
+              nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+// With no descriptor left to the process, the calls that need one of their own fail with the
+// system's reason, in a child whose descriptor limit is what it has open. Children here end with
+// _exit, so that they do not run the test process's clean-up (its scratch folder is shared).
+TEST_F(MappingCalls, NoDescriptorLeftGivesTooManyOpenFiles) {
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping =
+        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    const auto withoutDescriptors = [file, mapping] {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            highest = std::max(highest, std::stoi(entry.path().filename().string()));
+        }
+        limit.rlim_cur = static_cast<rlim_t>(highest) + 1;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        while (::open("/dev/null", O_RDONLY | O_CLOEXEC) != -1) {
+        }
+        SetLastError(sentinel);
+        const bool mappingRefused = CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE,
+                                                       0, 120, nullptr) == nullptr &&
+                                    GetLastError() == ERROR_TOO_MANY_OPEN_FILES;
+        SetLastError(sentinel);
+        const bool viewRefused = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) == nullptr &&
+                                 GetLastError() == ERROR_TOO_MANY_OPEN_FILES;
+        _exit(mappingRefused && viewRefused ? 0 : 1);
+    };
+    EXPECT_EXIT(withoutDescriptors(), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VX_UNDER_ASAN 1
 #elif defined(__has_feature)
@@ -369,7 +427,7 @@ TEST_F(MappingCalls, AViewTheAddressSpaceCannotHoldFailsWithItsCode) {
         setrlimit(RLIMIT_AS, &limit);
         SetLastError(sentinel);
         const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-        std::exit(view == nullptr && GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1);
+        _exit(view == nullptr && GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1);
     };
     EXPECT_EXIT(viewInASmallAddressSpace(), ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(CloseHandle(mapping));

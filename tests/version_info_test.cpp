@@ -10,12 +10,15 @@
 
 #include <cwchar>
 #include <memory>
+#include <tuple>
 
 #ifndef _WIN32
 #include "program_run.h"
 
 #include <elf.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <unistd.h>
 #endif
 
@@ -76,6 +79,35 @@ TEST(VersionInfo, AFileWithoutOneGivesNothing) {
     SetLastError(0);
     EXPECT_FALSE(GetFileVersionInfoW(L"no-such-program", 0, sizeof block, block));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+#ifndef _WIN32
+    // A program without the block, and a file that is no program, each with its own reason.
+    const std::string notAProgram = scratchDirectory() + "/not-a-program";
+    writeFile(notAProgram, "plain text, no ELF header\n");
+    const struct {
+        const char* path;
+        DWORD code;
+    } rows[] = {{"/bin/true", ERROR_RESOURCE_TYPE_NOT_FOUND},
+                {notAProgram.c_str(), ERROR_BAD_FORMAT}};
+    for (const auto& row : rows) {
+        SetLastError(0);
+        EXPECT_EQ(GetFileVersionInfoSizeW(widen(row.path).c_str(), nullptr), 0u) << row.path;
+        EXPECT_EQ(GetLastError(), row.code) << row.path;
+    }
+    std::filesystem::remove(notAProgram);
+    // A query without a block, a path or a place for the answer.
+    void* text = nullptr;
+    UINT length = 0;
+    const char* path = "\\StringFileInfo\\040904E4\\FileDescription";
+    for (const auto& [what, from, subBlock, buffer] :
+         {std::tuple<const char*, const void*, const char*, void**>{"no block", nullptr, path,
+                                                                    &text},
+          {"no path", block, nullptr, &text},
+          {"no place", block, path, nullptr}}) {
+        SetLastError(0);
+        EXPECT_FALSE(VerQueryValueA(from, subBlock, buffer, &length)) << what;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << what;
+    }
+#endif
 }
 
 // The program's own path, whole or cut to the buffer, as the caption's lookup relies on it.
@@ -97,6 +129,29 @@ TEST(VersionInfo, ModuleFileNameIsTheProgramsPathOrItsStartCutToTheBuffer) {
     EXPECT_EQ(std::wstring(cut, 4), std::wstring(whole, 4));
     EXPECT_TODO_WINE(cut[4] == L'\0');
 }
+
+#ifndef _WIN32
+// Where /proc is not mounted (a chroot, a container) the program's own path cannot be had: the
+// call fails with the system's reason, and the caption falls back to the built-in one.
+TEST(VersionInfo, ModuleFileNameWithoutProcFailsWithTheReason) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to hide /proc in a mount namespace of its own";
+    }
+    const auto withoutProc = [] {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0) {
+            _exit(2);
+        }
+        wchar_t path[64];
+        SetLastError(0);
+        const DWORD length = GetModuleFileNameW(nullptr, path, 64);
+        _exit(length == 0 && GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : 1);
+    };
+    // _exit: the child must not run the test process's clean-up (its scratch folder is shared).
+    EXPECT_EXIT(withoutProc(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 // Buffers of no room and of room for the NUL alone, as a caller that starts small would pass.
 TEST(VersionInfo, ModuleFileNameIntoBuffersOfNoneAndOneCharacter) {

@@ -52,22 +52,20 @@ constexpr Modifier modifiers[] = {
     {"iqtelif", "Latn", ""}, {"valencia", "", "VALENCIA"},
 };
 
-bool isLetters(const std::string& text, std::size_t fewest, std::size_t most) {
-    if (text.size() < fewest || text.size() > most) {
-        return false;
-    }
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+// A language code as glibc's and ICU's names write it: two or three small letters. glibc finds
+// no locale "DE_DE", so neither does this.
+bool isLanguageCode(const std::string& text) {
+    return text.size() >= 2 && text.size() <= 3 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 // language[_Script][_TERRITORY][_VARIANT]: glibc's names, and ICU's with a script or a numeric
-// region ("az_Cyrl", "ar_001"); a language of two or three letters, then short subtags of letters
-// and digits.
+// region ("az_Cyrl", "ar_001"); a language code, then short subtags of letters and digits.
 bool isLocaleLanguagePart(const std::string& part) {
     std::istringstream subtags(part);
     std::string subtag;
     std::getline(subtags, subtag, '_');
-    if (!isLetters(subtag, 2, 3)) {
+    if (!isLanguageCode(subtag)) {
         return false;
     }
     while (std::getline(subtags, subtag, '_')) {
