@@ -470,7 +470,7 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSeesItsFileCutShort) {
     EXPECT_EQ(std::string(part, sizeof part), plain);
 
 #ifndef _WIN32
-    for (const std::uintmax_t cutTo : {0u, 60u, 119u}) {
+    for (const std::uintmax_t cutTo : {0u, 1u, 60u, 119u}) {
         std::filesystem::resize_file("stats.dat", cutTo);
         SetLastError(sentinel);
         errno = EINTR; // left from before: no read of this copy was interrupted
