@@ -324,6 +324,8 @@ void sweepCall(Scenario& scenario, const Outcome& clean, Call call, bool once,
         seam::failCall(call, seam::factsOf(call).sweepError, nth, once);
         const Outcome run = runWinMain();
         const unsigned calls = seam::callCount(call);
+        // The checks ask the system for texts too, which the rule must not fail.
+        seam::resetSeam();
         const bool reached = calls >= nth;
         const unsigned failures = !reached ? 0 : once ? 1 : calls - nth + 1;
         checkInvariants(scenario, run, clean, call, failures);
