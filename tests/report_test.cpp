@@ -203,6 +203,20 @@ TEST(Timestamp, ShowsATextLongerThanTheBufferInFull) {
     seam::resetSeam();
 }
 
+// A long date whose formatting into the buffer of the length asked for still fails (the locale
+// changed in between, say) leaves the plain numbers, never a cut or empty text.
+TEST(Timestamp, ALongDateRefusedAtItsSecondFormattingShowsTheNumbers) {
+    ScopedLocale locale("th_TH.UTF-8");
+    const SYSTEMTIME time = stamp(2027, 2, 11, 13, 44, 15);
+    seam::resetSeam();
+    seam::failCall(seam::Call::GetDateFormatA, ERROR_INVALID_PARAMETER, 3, true);
+    std::ostringstream out;
+    writeTimestamp(out, time);
+    EXPECT_EQ(out.str(), "2027-02-11  13:44:15");
+    EXPECT_EQ(seam::callCount(seam::Call::GetDateFormatA), 3u);
+    seam::resetSeam();
+}
+
 // Scripts whose characters take three bytes in UTF-8 write long dates of more than 80 bytes.
 TEST(Timestamp, ShowsLongDatesOfEveryScriptInFull) {
     const struct {
