@@ -147,6 +147,7 @@ struct Environment {
     Medium mediumKind = Medium::Disk;
     std::string script = startedDirectly; // how the program is started, in bash
     bool unprivileged = false;            // as the user nobody
+    bool rootOnly = false;                // the script mounts what only root may
     StreamTarget outTarget = StreamTarget::File;
     StreamTarget errTarget = StreamTarget::File;
     std::vector<std::pair<std::string, std::string>> variables;
@@ -172,6 +173,10 @@ struct Environment {
     }
     Environment& asNobody() {
         unprivileged = true;
+        return *this;
+    }
+    Environment& asRootOnly() {
+        rootOnly = true;
         return *this;
     }
     Environment& out(StreamTarget target) {
@@ -309,6 +314,9 @@ TEST_F(Faults, AHostileEnvironmentNeverCorruptsTheRecordHangsOrCrashes) {
         row("stderr closed").startedBy(R"(exec "$0" 2>&-)").shows(0, report, ""),
         row("stderr closed, controller").controller().entry(Entry::Absent).startedBy(R"(exec "$0" 2>&-)").shows(0, report, ""),
         row("all three closed").startedBy(R"(exec "$0" <&- >&- 2>&-)").shows(1, unread, ""),
+        // Nowhere safe to put a closed stream (no device files in its mount namespace): it does
+        // nothing, so that no message of its own can land in the record.
+        row("stdin closed, no /dev").asRootOnly().startedBy(R"(exec unshare -m bash -c 'mount -t tmpfs none /dev && exec "$0" <&-' "$0")").shows(1, "", ""),
         row("stdout a full device").startedBy(R"(exec "$0" >/dev/full)").shows(1, unread, boxError(ERROR_DISK_FULL)),
         row("stdout a pipe without reader").out(noReader).shows(1, unread, boxError(ERROR_BROKEN_PIPE)),
         row("stdout closed, nothing attached").entry(Entry::Folder).startedBy(R"(exec "$0" >&-)").shows(1, unread, attachError(ERROR_ACCESS_DENIED) + boxError(ERROR_INVALID_HANDLE)),
@@ -346,7 +354,8 @@ TEST_F(Faults, AHostileEnvironmentNeverCorruptsTheRecordHangsOrCrashes) {
     unsigned skipped = 0;
     for (const Environment& environment : environments) {
         SCOPED_TRACE(environment.name);
-        const bool needsRoot = environment.unprivileged || environment.mediumKind != Medium::Disk;
+        const bool needsRoot = environment.unprivileged || environment.rootOnly ||
+                               environment.mediumKind != Medium::Disk;
         if (needsRoot && !root) {
             ++skipped;
             continue;
