@@ -6,6 +6,7 @@
 #include "posix/error_table.h"
 #include "posix/wide_text.h"
 #include "standin_codes.h"
+#include "test_seam.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,16 @@ TEST(Messages, FormatMessageRefusesWhatTheProgramNeverAsks) {
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << row.name;
         EXPECT_EQ(text, nullptr) << row.name;
     }
+    // No memory for the text: nothing, with the allocation's reason.
+    seam::resetSeam();
+    seam::failCall(seam::Call::LocalAlloc, ERROR_NOT_ENOUGH_MEMORY);
+    SetLastError(0xDEADBEEF);
+    EXPECT_EQ(FormatMessageA(asked, nullptr, ERROR_ACCESS_DENIED, LANG_USER_DEFAULT,
+                             reinterpret_cast<LPSTR>(&text), 0, nullptr),
+              0u);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(text, nullptr);
+    seam::resetSeam();
 }
 
 // Path bytes reach the wide calls and come back unchanged; a surrogate that stands for no byte
