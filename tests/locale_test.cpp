@@ -321,6 +321,7 @@ TEST(UserLocale, ReadsANameAsGlibcDoes) {
         {"th_TH.UTF-16", english[0], english[1]},
         {"de_DE.IBM037", english[0], english[1]},
         {"de_DE.NO-SUCH-SET", english[0], english[1]},
+        {"de_DE.", english[0], english[1]},
     };
     expectEachLocalesTexts(time, cases);
 }

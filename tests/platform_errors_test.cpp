@@ -2,8 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The stand-in's error table, message texts, character set, local heap and path texts.
+// The stand-in's error table, message texts, character sets, local heap and path texts.
 #include "posix/error_table.h"
+#include "posix/text_encoder.h"
 #include "posix/wide_text.h"
 #include "standin_codes.h"
 #include "test_seam.h"
@@ -198,6 +199,21 @@ TEST(WidePathText, BytesComeBackAndLoneSurrogatesBecomeQuestionMarks) {
         EXPECT_EQ(standin::pathBytesFromWide(text), std::string("a") + row.bytes + "b")
             << std::hex << static_cast<unsigned>(row.codePoint);
     }
+}
+
+// Text is put into a set only where the set carries a line of it; whatever it gives, no control
+// character reaches the line.
+TEST(TextEncoder, TakesSetsThatCarryALineAndLetsNoControlCharacterThrough) {
+    for (const char* usable : {"UTF-8", "utf8", "ISO-8859-1", "KOI8-R", "ARMSCII-8", "RK1048"}) {
+        EXPECT_NE(standin::TextEncoder::forCodeset(usable), nullptr) << usable;
+    }
+    for (const char* unusable : {"SCSU", "BOCU-1", "UTF-7", "ISO-2022-JP", "HZ", "UTF-16", "UTF-32",
+                                 "IBM037", "NO-SUCH-SET", ""}) {
+        EXPECT_EQ(standin::TextEncoder::forCodeset(unusable), nullptr) << unusable;
+    }
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8("a\x01\x1F\t b\x7F\xC3\xA4");
+    EXPECT_EQ(standin::TextEncoder::forCodeset("UTF-8")->encode(text), "a??? b?\xC3\xA4");
+    EXPECT_EQ(standin::TextEncoder::forCodeset("ARMSCII-8")->encode(text), "a??? b??");
 }
 
 } // namespace

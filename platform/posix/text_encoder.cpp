@@ -40,6 +40,9 @@ bool isControl(char byte) {
 } // namespace
 
 std::unique_ptr<TextEncoder> TextEncoder::forCodeset(const std::string& codeset) {
+    if (codeset.empty()) {
+        return nullptr; // ICU would take "" for its default set; no locale names that
+    }
     std::unique_ptr<TextEncoder> encoder(new TextEncoder);
     UErrorCode status = U_ZERO_ERROR;
     encoder->converter.reset(ucnv_open(codeset.c_str(), &status));
