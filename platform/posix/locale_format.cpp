@@ -39,7 +39,8 @@ class LocaleFormatters {
     explicit LocaleFormatters(const std::string& posixName) : name(posixName) {
         const standin::LocaleMeaning meaning = standin::meaningOfLocaleName(posixName);
         // A name that gives no set, of a locale glibc does not have, is shown in UTF-8.
-        const std::string codeset = meaning.codeset.empty() ? "UTF-8" : meaning.codeset;
+        const std::string codeset =
+            meaning.codeset.empty() && !meaning.explicitCodeset ? "UTF-8" : meaning.codeset;
         encoder = standin::TextEncoder::forCodeset(codeset);
         if (meaning.icuId.empty() || !encoder ||
             !buildFormatters(icu::Locale(meaning.icuId.c_str()), meaning.scriptAsked)) {
