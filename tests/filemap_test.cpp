@@ -114,6 +114,15 @@ TEST_F(FileMapTest, RecordsTheFilesSizeWhenGivenNone) {
     EXPECT_EQ(readFile(fileName), content);
 }
 
+// A file whose size has a low word of all ones holds the record like any other: that size is no
+// failure to read it.
+TEST_F(FileMapTest, AFileOfAllOnesInItsSizeStillHoldsTheRecord) {
+    ASSERT_TRUE(makeFileOfSize(fileName, INVALID_FILE_SIZE));
+    const auto map = makeStatisticsMap();
+    ASSERT_NE(map->view(), nullptr);
+    EXPECT_TRUE(map->fileStillHolds());
+}
+
 TEST_F(FileMapTest, CloseReleasesEverythingAndMayRunAgain) {
     const auto map = makeStatisticsMap();
     ASSERT_NE(map->view(), nullptr);
