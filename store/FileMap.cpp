@@ -103,9 +103,9 @@ void FileMap::createOverFile(const char* fileName) {
     // Only an object made for writing takes the name: a read-only one under it would be handed
     // to a controller starting meanwhile, which could then not map it for writing.
     const char* name = currentMode() == ReadOnly ? nullptr : mappingName;
-    // Read-only, the object spans the file as it is (size 0): asked for more, wine grows a file
-    // that another program cut since it was measured, and the view then shows zeros. A file cut
-    // by then is too short for the view, which fails.
+    // Read-only, the object spans the file as it is (size 0): asked for the record's size over a
+    // file that another program cut since it was measured, wine gave zeros (it seems to grow the
+    // file). A file cut by then is too short for the view, which fails.
     const std::uint64_t objectSize = currentMode() == ReadOnly ? 0 : size;
     mapping = CreateFileMappingA(file, securityAttributes, accessFor(currentMode()).protection,
                                  highWord(objectSize), lowWord(objectSize), name);
