@@ -33,6 +33,34 @@ HANDLE openAlways(const char* name, DWORD access = readWrite) {
     return CreateFileA(name, access, shareBoth, nullptr, OPEN_ALWAYS, randomAccess, nullptr);
 }
 
+// A file holding `content`, its mapping object and a view of all of it, for the tests
+// that need one of each.
+struct MappedFile {
+    explicit MappedFile(const std::string& content) {
+        writeFile("stats.dat", content);
+        file = openAlways("stats.dat");
+        if (file != INVALID_HANDLE_VALUE) {
+            mapping = CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0,
+                                         static_cast<DWORD>(content.size()), nullptr);
+        }
+        if (mapping != nullptr) {
+            view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+        }
+    }
+    ~MappedFile() {
+        EXPECT_TRUE(view == nullptr || UnmapViewOfFile(view));
+        EXPECT_TRUE(mapping == nullptr || CloseHandle(mapping));
+        EXPECT_TRUE(file == INVALID_HANDLE_VALUE || CloseHandle(file));
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    bool ok() const { return view != nullptr; }
+
+    HANDLE file = INVALID_HANDLE_VALUE;
+    HANDLE mapping = nullptr;
+    void* view = nullptr;
+};
+
 class MappingCalls : public ::testing::Test {
   protected:
     ScopedWorkDirectory directory;
@@ -352,11 +380,10 @@ TEST_F(MappingCalls, ARefusedNameKeepsNoDescriptor) {
 // A handle of the wrong kind (or none) is refused with ERROR_INVALID_HANDLE by every call that
 // takes one.
 TEST_F(MappingCalls, AHandleOfAnotherKindIsRefused) {
-    HANDLE file = openAlways("stats.dat");
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    HANDLE mapping =
-        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr);
-    ASSERT_NE(mapping, nullptr);
+    const MappedFile mapped(patternBytes(120));
+    ASSERT_TRUE(mapped.ok());
+    HANDLE file = mapped.file;
+    HANDLE mapping = mapped.mapping;
     DWORD high = 0;
     SetLastError(sentinel);
     EXPECT_EQ(GetFileSize(mapping, &high), INVALID_FILE_SIZE);
@@ -368,19 +395,16 @@ TEST_F(MappingCalls, AHandleOfAnotherKindIsRefused) {
     EXPECT_EQ(CreateFileMappingA(mapping, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
-    EXPECT_TRUE(CloseHandle(mapping));
-    EXPECT_TRUE(CloseHandle(file));
 }
 
 // With no descriptor left to the process, the calls that need one of their own fail with the
 // system's reason, in a child whose descriptor limit is what it has open. Children here end with
 // _exit, so that they do not run the test process's clean-up (its scratch folder is shared).
 TEST_F(MappingCalls, NoDescriptorLeftGivesTooManyOpenFiles) {
-    HANDLE file = openAlways("stats.dat");
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    HANDLE mapping =
-        CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr);
-    ASSERT_NE(mapping, nullptr);
+    const MappedFile mapped(patternBytes(120));
+    ASSERT_TRUE(mapped.ok());
+    HANDLE file = mapped.file;
+    HANDLE mapping = mapped.mapping;
     const auto withoutDescriptors = [file, mapping] {
         rlimit limit{};
         getrlimit(RLIMIT_NOFILE, &limit);
@@ -402,8 +426,6 @@ TEST_F(MappingCalls, NoDescriptorLeftGivesTooManyOpenFiles) {
         _exit(mappingRefused && viewRefused ? 0 : 1);
     };
     EXPECT_EXIT(withoutDescriptors(), ::testing::ExitedWithCode(0), "");
-    EXPECT_TRUE(CloseHandle(mapping));
-    EXPECT_TRUE(CloseHandle(file));
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -493,33 +515,6 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSeesItsFileCutShort) {
 #endif
     EXPECT_TRUE(UnmapViewOfFile(view));
 }
-
-// A file holding `content`, its mapping object and a view of all of it, for the copy's tests.
-struct MappedFile {
-    explicit MappedFile(const std::string& content) {
-        writeFile("stats.dat", content);
-        file = openAlways("stats.dat");
-        if (file != INVALID_HANDLE_VALUE) {
-            mapping = CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0,
-                                         static_cast<DWORD>(content.size()), nullptr);
-        }
-        if (mapping != nullptr) {
-            view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
-        }
-    }
-    ~MappedFile() {
-        EXPECT_TRUE(view == nullptr || UnmapViewOfFile(view));
-        EXPECT_TRUE(mapping == nullptr || CloseHandle(mapping));
-        EXPECT_TRUE(file == INVALID_HANDLE_VALUE || CloseHandle(file));
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    bool ok() const { return view != nullptr; }
-
-    HANDLE file = INVALID_HANDLE_VALUE;
-    HANDLE mapping = nullptr;
-    void* view = nullptr;
-};
 
 // Given the file the view's mapping was made over, a copy reads the file: cut by another program
 // it fails, also inside the last page, and written back it gives the record, where a Windows view

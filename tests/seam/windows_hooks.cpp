@@ -43,8 +43,7 @@ Result failureValue(TheBlock /*marker*/, Block block, Rest... /*arguments*/) {
 // The hook of one call, made from its row in the list: counts and logs the call, fails it when a
 // rule says so, and otherwise passes it on to the system's own function, recording a handle or
 // view it hands out or takes back or a local-heap block it frees. One template for every
-// signature, WINAPI included, as 32-bit
-// Windows calls them with their own calling convention.
+// signature, WINAPI included, as 32-bit Windows calls them with their own calling convention.
 template <Call call, typename Function> struct Hook;
 template <Call call, typename Result, typename... Args>
 struct Hook<call, Result(WINAPI*)(Args...)> {
