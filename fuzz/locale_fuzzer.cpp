@@ -4,7 +4,10 @@
 
 // libFuzzer target: any locale name (the input up to its first NUL) with any record (the bytes
 // after it, padded with zeros) must give each timestamp's date and time as one line of text, or
-// a clean failure, through the stand-in's locale calls as the report makes them.
+// a clean failure, through the stand-in's locale calls as the report makes them. The set the name
+// gives must carry a line of text by itself, before the guard that makes control bytes '?'.
+#include "posix/locale_name.h"
+#include "posix/text_encoder.h"
 #include "win32.h"
 
 #include <cstdint>
@@ -43,6 +46,22 @@ void checkFormat(FormatCall format, DWORD flags, const SYSTEMTIME& stamp) {
     }
 }
 
+// A set taken for the dates gives no control byte of its own for a line without one: no escape
+// or shift of a stateful set, whatever scripts the line holds and whichever comes last.
+void checkCodeset(const std::string& codeset) {
+    const auto encoder = standin::TextEncoder::forCodeset(codeset);
+    if (!encoder) {
+        return;
+    }
+    const std::string bytes = encoder->convert(icu::UnicodeString::fromUTF8(
+        "Donnerstag, 5. M\xC3\xA4rz 2026 \xD0\xAF \xD5\xA1 \xE0\xB8\x81 \xE0\xBD\x80 "
+        "2026\xE5\xB9\xB4\xE3\x81\x8B 13:04:15 \xE3\x81\x8B"));
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        check(value >= 0x20 && value != 0x7F, "the set gives no control byte of its own");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 size - recordStart < sizeof record ? size - recordStart : sizeof record);
     // An empty LC_ALL lets LC_TIME and LANG choose, as they do for a program.
     setenv("LC_ALL", name.c_str(), 1);
+    checkCodeset(standin::meaningOfLocaleName(name).codeset);
     for (std::size_t at = 0; at < 96; at += 16) {
         SYSTEMTIME stamp{};
         std::memcpy(&stamp, record + at, sizeof stamp);

@@ -606,6 +606,68 @@ TEST_F(EndToEnd, ARecordTheUserMayReadButNotWriteIsShown) {
     }
 }
 
+// /dev/shm is one namespace for every account, where Windows gives each user's session its own:
+// an object by the name is the controller's only when it is the user's own or root's. Another
+// account's, readable or not, must not decide what the user sees: the program reports the user's
+// own statistics file as when no controller runs, and says on standard error what it passed over.
+TEST_F(EndToEnd, AnotherAccountsObjectIsPassedOverForTheUsersOwnFile) {
+    if (geteuid() != 0) {
+        GTEST_SKIP()
+            << "needs root, to hold objects as several accounts and run the program as one";
+    }
+    namespace fs = std::filesystem;
+    constexpr uid_t user = 65534; // the program runs as nobody
+    constexpr uid_t otherAccount = 4242;
+    const RecordImage own = firstUpdate();
+    const RecordImage others = secondUpdate();
+    const std::string passedOver = "Passing over /dev/shm/VXStatistics: it belongs to uid 4242, "
+                                   "not to you or root.\n";
+    const struct {
+        const char* name;
+        uid_t owner;
+        fs::perms mode;
+        const char* report; // which record the box shows
+        std::string err;
+    } rows[] = {
+        {"another account's readable object", otherAccount,
+         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, firstUpdateReport,
+         passedOver},
+        {"another account's unreadable object", otherAccount, fs::perms::none, firstUpdateReport,
+         passedOver},
+        {"the user's own object", user, fs::perms::owner_read | fs::perms::owner_write,
+         secondUpdateReport, ""},
+        {"root's object", 0,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read,
+         secondUpdateReport, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScopedWorkDirectory folder;
+        fs::permissions(fs::current_path(), fs::perms::all);
+        writeFile(fileName,
+                  std::string(reinterpret_cast<const char*>(own.bytes), sizeof own.bytes));
+        ASSERT_EQ(chown(fileName, user, user), 0);
+        const ControllerMapping controllerObject(others.bytes);
+        ASSERT_TRUE(controllerObject.ok());
+        ASSERT_EQ(chown("/dev/shm/VXStatistics", row.owner, row.owner), 0);
+        fs::permissions("/dev/shm/VXStatistics", row.mode);
+        const std::string copy = (fs::current_path() / "vxstats").string();
+        fs::copy_file(program, copy);
+        ProgramLaunch launch;
+        launch.commandLine = {copy};
+        launch.directory = fs::current_path().string();
+        launch.unprivileged = true;
+        const ProgramRun result = runProgram(launch);
+
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        expectBox(result, usingFile, caption, row.report, MB_ICONINFORMATION);
+        EXPECT_EQ(result.err, row.err);
+        EXPECT_EQ(std::memcmp(controllerObject.record(), others.bytes, sizeof others.bytes), 0);
+        EXPECT_EQ(readFile(fileName),
+                  std::string(reinterpret_cast<const char*>(own.bytes), sizeof own.bytes));
+    }
+}
+
 // The caption comes from the program's own file, which the system names, whatever the first
 // argument says: a bare name typed in a console, or a name that is no file at all.
 TEST_F(EndToEnd, FindsItsCaptionHoweverItWasStarted) {

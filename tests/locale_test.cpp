@@ -318,6 +318,7 @@ TEST(UserLocale, ReadsANameAsGlibcDoes) {
         {"de_DE.utf8", "Donnerstag, 5. M\xC3\xA4rz 2026", "13:04:15"},
         {"ckb.SCSU", english[0], english[1]},
         {"ja_JP.ISO-2022-JP", english[0], english[1]},
+        {"ja_JP.ISO-2022-JP-3", english[0], english[1]}, // stateful, and only iconv has it
         {"th_TH.UTF-16", english[0], english[1]},
         {"de_DE.IBM037", english[0], english[1]},
         {"de_DE.NO-SUCH-SET", english[0], english[1]},
@@ -326,20 +327,29 @@ TEST(UserLocale, ReadsANameAsGlibcDoes) {
     expectEachLocalesTexts(time, cases);
 }
 
-// A name without a set is shown in the set glibc gives that locale, where glibc has it (Debian's
-// de_DE is ISO-8859-1), and in UTF-8 elsewhere.
+// A name without a set is shown in the set glibc gives that locale, where glibc has it, and in
+// UTF-8 elsewhere. The test command makes de_DE in ISO-8859-1, as Debian's is, and no de_LU.
 TEST(UserLocale, ANameWithoutASetTakesGlibcsSet) {
     const SYSTEMTIME time = stamp(2026, 3, 5, 13, 4, 15);
-    for (const char* name : {"de_DE", "de_AT"}) {
-        locale_t glibcs = newlocale(LC_CTYPE_MASK, name, nullptr);
-        const std::string codeset = glibcs != nullptr ? nl_langinfo_l(CODESET, glibcs) : "UTF-8";
+    const struct {
+        const char* name;
+        bool installed;
+        const char* march;
+    } rows[] = {
+        {"de_DE", true, "M\xE4rz"},
+        {"de_LU", false, "M\xC3\xA4rz"},
+    };
+    for (const auto& row : rows) {
+        locale_t glibcs = newlocale(LC_CTYPE_MASK, row.name, nullptr);
+        ASSERT_EQ(glibcs != nullptr, row.installed)
+            << row.name << ": the test command makes de_DE (ISO-8859-1) and no de_LU";
         if (glibcs != nullptr) {
+            ASSERT_STREQ(nl_langinfo_l(CODESET, glibcs), "ISO-8859-1") << row.name;
             freelocale(glibcs);
         }
-        const ScopedLocale locale(name);
-        const char* const march = codeset == "ISO-8859-1" ? "M\xE4rz" : "M\xC3\xA4rz";
-        EXPECT_EQ(longDate(time).text, std::string("Donnerstag, 5. ") + march + " 2026")
-            << name << " in " << codeset;
+        const ScopedLocale locale(row.name);
+        EXPECT_EQ(longDate(time).text, std::string("Donnerstag, 5. ") + row.march + " 2026")
+            << row.name;
     }
 }
 #endif

@@ -10,11 +10,18 @@
 #include "views.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <iostream>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 using seam::Call;
 using standin::KernelObject;
@@ -39,13 +46,62 @@ bool wantsWrite(DWORD desiredAccess) {
     return (desiredAccess & FILE_MAP_WRITE) != 0;
 }
 
-// Opens an existing named object; null with the last error set when there is none.
+// On Windows a user never sees the named objects of another user's session, but /dev/shm is one
+// namespace for every account: an object there is taken for the controller's only when it belongs
+// to the user running the program or to root (as a service's would). Any other account's object,
+// readable or not, is passed over as if it were not there, and said so once on standard error.
+bool trustedOwner(const struct stat& status) {
+    return status.st_uid == ::geteuid() || status.st_uid == 0;
+}
+
+void sayPassedOver(const std::string& path, const struct stat& status) {
+    static std::mutex lock;
+    static std::set<std::pair<dev_t, ino_t>> said;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!said.insert({status.st_dev, status.st_ino}).second) {
+        return;
+    }
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char names[1024];
+    const bool named =
+        ::getpwuid_r(status.st_uid, &entry, names, sizeof names, &found) == 0 && found != nullptr;
+    const std::string whose = named ? std::string(" (") + found->pw_name + ")" : "";
+    std::cerr << "Passing over /dev/shm" << path << ": it belongs to uid " << status.st_uid << whose
+              << ", not to you or root." << std::endl;
+}
+
+// Whether an object that refused to open is another account's, to be passed over. The refusal
+// leaves no descriptor to ask, so its owner is looked up by its name; nothing of it is read.
+bool refusedByAnotherAccount(const std::string& path) {
+    struct stat status {};
+    if (::stat(("/dev/shm" + path).c_str(), &status) != 0 || trustedOwner(status)) {
+        return false;
+    }
+    sayPassedOver(path, status);
+    return true;
+}
+
+// Opens an existing named object; null with the last error set when there is none (or none of
+// the user's own or root's).
 HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable) {
     // Anyone may put a pipe under that name in /dev/shm: it is refused, never waited for.
     const int descriptor =
         ::shm_open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY, 0);
     if (descriptor == -1) {
+        const bool refused = errno == EACCES;
         standin::setLastErrorFromErrno();
+        if (refused && refusedByAnotherAccount(path)) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+        }
+        return nullptr;
+    }
+    // The owner of the very object opened, so that nothing can stand in for it meanwhile.
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && !trustedOwner(status)) {
+        sayPassedOver(path, status);
+        ::close(descriptor);
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
     if (!standin::keepOnlyRegularFile(descriptor)) {
@@ -64,7 +120,8 @@ HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable
 } // namespace
 
 // Attaches to the shared-memory object of that name. Null with ERROR_FILE_NOT_FOUND when there
-// is none, ERROR_ACCESS_DENIED when the access is refused, ERROR_INVALID_NAME for a name with '/'.
+// is none of the user's own or root's, ERROR_ACCESS_DENIED when the access is refused,
+// ERROR_INVALID_NAME for a name with '/'.
 HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
     if (seam::injectedFailure(Call::OpenFileMappingA)) {
         return nullptr;
@@ -76,8 +133,8 @@ HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
     return openSharedMemory(path, wantsWrite(desiredAccess), inheritHandle != FALSE);
 }
 
-// A mapping object over a file. An existing shared-memory object of that name is handed out
-// instead, with ERROR_ALREADY_EXISTS; one that refuses the access fails with
+// A mapping object over a file. An existing shared-memory object of that name (the user's own or
+// root's) is handed out instead, with ERROR_ALREADY_EXISTS; one that refuses the access fails with
 // ERROR_ACCESS_DENIED. Otherwise the object covers the file up to the given size
 // (0: the file's size; ERROR_FILE_INVALID for an empty file); under PAGE_READWRITE a shorter file
 // is extended with zeros, under other protections a size beyond the file fails with

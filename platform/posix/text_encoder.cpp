@@ -16,6 +16,20 @@ namespace {
 const char asciiProbe[] = "\t !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
                           "abcdefghijklmnopqrstuvwxyz{|}~";
 
+// Letters of several scripts, Japanese kana and kanji among them: a set that keeps a state between
+// characters shifts into another mode for some of them, and back again for the ASCII that follows.
+const char nonAsciiSample[] = "\xC3\xA9\xD0\xAF\xD5\xA1\xE0\xB8\x81\xE3\x81\x8B\xE6\x97\xA5";
+
+// The bytes by which a stateful set shifts: escape sequences (ISO-2022-*), shift out and shift in.
+bool holdsShifts(const std::string& bytes) {
+    return bytes.find_first_of("\x1B\x0E\x0F") != std::string::npos;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // ICU's kinds of converter that map one character at a time, with no state between them.
 bool isStateless(UConverterType type) {
     switch (type) {
@@ -54,6 +68,13 @@ std::unique_ptr<TextEncoder> TextEncoder::forCodeset(const std::string& codeset)
             return nullptr;
         }
         encoder->viaIconv = true;
+        // iconv says nothing of its sets' kind: a set is taken only when a line of text in it
+        // holds no shift and its ASCII comes out as it went in.
+        const std::string line = encoder->convert(
+            icu::UnicodeString::fromUTF8(std::string(nonAsciiSample) + asciiProbe));
+        if (holdsShifts(line) || !endsWith(line, asciiProbe)) {
+            return nullptr;
+        }
     } else if (!isStateless(ucnv_getType(encoder->converter.get()))) {
         return nullptr;
     } else {
@@ -81,7 +102,9 @@ std::string TextEncoder::encode(const icu::UnicodeString& text) const {
 std::string TextEncoder::convert(const icu::UnicodeString& text) const {
     if (converter) {
         UErrorCode status = U_ZERO_ERROR;
-        std::string bytes(static_cast<std::size_t>(text.length()) * 4 + 1, '\0');
+        std::string bytes(static_cast<std::size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(
+                              text.length(), ucnv_getMaxCharSize(converter.get()))),
+                          '\0');
         const int32_t length =
             ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
                             text.getBuffer(), text.length(), &status);
@@ -109,6 +132,13 @@ std::string TextEncoder::convert(const icu::UnicodeString& text) const {
             } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
         }
     }
+    // A set may hold a character back until it knows the next one (kana that a following mark
+    // would combine with, in EUC-JISX0213): the end of the text lets it go.
+    char tail[16];
+    char* out = tail;
+    std::size_t outLeft = sizeof tail;
+    iconv(fromUtf8, nullptr, nullptr, &out, &outLeft);
+    bytes.append(tail, static_cast<std::size_t>(out - tail));
     return bytes;
 }
 

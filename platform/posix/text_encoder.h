@@ -19,7 +19,8 @@ class TextEncoder {
   public:
     // An encoder for the set, or null when neither ICU nor iconv knows it, or when it cannot
     // carry a line of the report: a set that is no superset of ASCII (EBCDIC, UTF-16) or that
-    // keeps a state between characters (ISO-2022-*, SCSU, BOCU-1, UTF-7, HZ).
+    // keeps a state between characters (ISO-2022-*, SCSU, BOCU-1, UTF-7, HZ), as ICU knows or as a
+    // line converted through iconv shows.
     static std::unique_ptr<TextEncoder> forCodeset(const std::string& codeset);
     ~TextEncoder();
     TextEncoder(const TextEncoder&) = delete;
@@ -29,9 +30,12 @@ class TextEncoder {
     // character, so that a date is always one plain line.
     std::string encode(const icu::UnicodeString& text) const;
 
+    // The bytes the set itself gives for the text, before control characters are made '?': a
+    // set taken here never gives one for a text without them (the locale fuzzer checks that).
+    std::string convert(const icu::UnicodeString& text) const;
+
   private:
     TextEncoder() = default;
-    std::string convert(const icu::UnicodeString& text) const;
 
     struct ConverterClose {
         void operator()(UConverter* opened) const { ucnv_close(opened); }
