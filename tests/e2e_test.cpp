@@ -172,72 +172,120 @@ TEST_F(EndToEnd, AReportShowsOneUpdateOfALiveRecordNeverAMix) {
 // itself, so the program's view loses its pages while it reads them, as on Windows a view of a
 // file on a drive that goes away. The host process starts in the test's folder; wine does not wait
 // for it, so it ends by itself when the folder is gone, or after five minutes at the latest.
+// Wine gives no handle of a host process (startHostProgram): the cutter says that it has ended
+// with a file of its own.
 class HostCutter {
   public:
     // Each cutter waits for a stop file of its own: wine does not wait for a host program, so an
     // earlier cutter may still be seeing its own.
-    HostCutter() : stopFile("stop-" + std::to_string(++cutters)) {
-        std::string line =
-            "Z:\\usr\\bin\\perl -e \"my $stop = '" + stopFile + "'; " + std::string(script) + "\"";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &process) != 0;
-    }
+    HostCutter()
+        : stopFile("stop-" + std::to_string(++cutters)), endedFile(stopFile + "-ended"),
+          running(startHostProgram("Z:\\usr\\bin\\perl -e \"my $stop = '" + stopFile +
+                                   "'; my $ended = '" + endedFile + "'; " + script + "\"")) {}
     ~HostCutter() {
         writeFile(stopFile, "");
-        if (started) {
-            WaitForSingleObject(process.hProcess, 10000);
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
+        for (int waited = 0; running && waited < 1000 && !std::filesystem::exists(endedFile);
+             ++waited) {
+            Sleep(10);
         }
     }
     HostCutter(const HostCutter&) = delete;
     HostCutter& operator=(const HostCutter&) = delete;
-    bool started = false;
+    bool started() const { return running; }
 
   private:
     static inline int cutters = 0;
-    const std::string stopFile;
     static constexpr const char* script =
         "alarm(300); open(my $r, '<:raw', 'vexmoor_stat.dat') or die; local $/; my $record = <$r>;"
         "close $r; until (-e $stop) { open(my $h, '+<:raw', 'vexmoor_stat.dat') or last;"
         "truncate($h, 0);"
         "select(undef, undef, undef, 0.00025); sysseek($h, 0, 0); syswrite($h, $record);"
-        "close $h; select(undef, undef, undef, 0.00025); }";
-    PROCESS_INFORMATION process{};
+        "close $h; select(undef, undef, undef, 0.00025); } open(my $e, '>', $ended);";
+    const std::string stopFile;
+    const std::string endedFile;
+    const bool running;
+};
+
+// The test's folder seen again through a read-only bind mount that the host makes: there the
+// program may not write the statistics file whoever runs it, root too, which ignores the READONLY
+// attribute under wine as Linux lets root write a file of mode 0444. The host cutter keeps
+// writing the file through the folder itself.
+class ReadOnlyFolder {
+  public:
+    ReadOnlyFolder() {
+        std::filesystem::create_directory(name);
+        startHostProgram("Z:\\usr\\bin\\mount --bind -o ro \"" + unixFileName(".") + "\" \"" +
+                         unixFileName(name) + "\"");
+        waitFor(true);
+    }
+    ~ReadOnlyFolder() {
+        startHostProgram("Z:\\usr\\bin\\umount -l \"" + unixFileName(name) + "\"");
+        waitFor(false);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // The folder's path, and the last error of an attempt to open its statistics file for writing.
+    static constexpr const char* name = "read-only";
+    static DWORD openForWriting() {
+        const std::string path = std::string(name) + "\\" + fileName;
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return GetLastError();
+        }
+        CloseHandle(file);
+        return ERROR_SUCCESS;
+    }
+
+  private:
+    // Wine does not wait for a host program: the mount is awaited by what it shows.
+    static void waitFor(bool mounted) {
+        const std::string shown = std::string(name) + "\\" + fileName;
+        for (int waited = 0; waited < 1000 && std::filesystem::exists(shown) != mounted; ++waited) {
+            Sleep(10);
+        }
+    }
 };
 
 // Every run shows the record (or, when it met the file cut to nothing and grew it itself, the
 // empty record), or takes the failure path; none dies of a page it could not read. A program that
-// may only read the file grows nothing, so it shows the record or the warning, never the zeros of
-// a page cut away and written back meanwhile.
+// may only read the file grows nothing, and reads the file through the file, so it shows the record
+// or the warning, never the zeros of a page cut away and written back meanwhile.
 TEST_F(EndToEnd, AFileCutShortByTheHostNeverEndsTheProgram) {
     const RecordImage image = workedExample();
     const int runs = underQemu() ? 12 : 40;
+    writeFile(fileName, std::string(reinterpret_cast<const char*>(image.bytes), 120));
     for (const bool readOnly : {false, true}) {
         const char* access = readOnly ? "read-only" : "writable";
-        writeFile(fileName, std::string(reinterpret_cast<const char*>(image.bytes), 120));
+        std::unique_ptr<ReadOnlyFolder> readOnlyFolder;
         if (readOnly) {
-            ASSERT_TRUE(SetFileAttributesA(fileName, FILE_ATTRIBUTE_READONLY));
+            readOnlyFolder = std::make_unique<ReadOnlyFolder>();
+            const DWORD refusal = ReadOnlyFolder::openForWriting();
+            ASSERT_TRUE(refusal == ERROR_ACCESS_DENIED || refusal == ERROR_WRITE_PROTECT)
+                << "the program could write the file: the host's read-only bind mount (root) is "
+                   "missing; the open gave "
+                << refusal;
         }
+        ProgramLaunch launch;
+        launch.commandLine = {program};
+        launch.directory =
+            (std::filesystem::current_path() / (readOnly ? ReadOnlyFolder::name : "")).string();
         int failures = 0;
-        int zeros = 0;
         {
             const HostCutter cutter;
-            ASSERT_TRUE(cutter.started);
+            ASSERT_TRUE(cutter.started());
             for (int i = 0; i < runs; ++i) {
-                const ProgramRun result = run({program});
+                const ProgramRun result = runProgram(launch);
                 ASSERT_TRUE(result.exitCode == 0 || result.exitCode == 1)
                     << access << " run " << i << " ended with " << result.exitCode << ": "
                     << result.err;
                 ASSERT_TRUE(result.boxShown) << access << " run " << i;
                 if (result.exitCode == 0) {
-                    // Under wine, and under load, a program that may only read the file has
-                    // still been seen to show the empty record now and then (a known fault,
-                    // counted below); a writable one may have grown the file cut to nothing.
-                    zeros += readOnly && result.text == emptyReport ? 1 : 0;
-                    EXPECT_TRUE(result.text == workedExampleReport || result.text == emptyReport)
+                    // A writable program may have grown the file it found cut to nothing.
+                    EXPECT_TRUE(result.text == workedExampleReport ||
+                                (!readOnly && result.text == emptyReport))
                         << access << " run " << i << ":\n"
                         << visible(result.text);
                     continue;
@@ -252,15 +300,12 @@ TEST_F(EndToEnd, AFileCutShortByTheHostNeverEndsTheProgram) {
                     << access << " run " << i << ": " << result.err;
             }
         }
-        SetFileAttributesA(fileName, FILE_ATTRIBUTE_NORMAL);
         std::cout << access << ": " << failures << " of " << runs
-                  << " runs met the record cut away";
-        if (readOnly) {
-            std::cout << "; " << zeros << " showed the zeros of a cut";
-        }
-        std::cout << "\n";
+                  << " runs met the record cut away\n";
         // Otherwise the cut never met a run and this test proved nothing.
         EXPECT_GT(failures, 0) << access;
+        // The cutter writes the record back before it stops.
+        writeFile(fileName, std::string(reinterpret_cast<const char*>(image.bytes), 120));
     }
 }
 #endif

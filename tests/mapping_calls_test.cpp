@@ -614,6 +614,40 @@ TEST_F(MappingCalls, CopyFromViewLeavesOtherExceptionsToTheirHandlers) {
     EXPECT_TRUE(ownExceptionSeen);
     EXPECT_TRUE(RemoveVectoredExceptionHandler(last));
 }
+
+// A fault writing the caller's buffer is the caller's, not a record that could not be read: the
+// copy's handler leaves it to the handler behind it, which here gives the page access, and the
+// copy then goes on and succeeds.
+char* lockedBuffer = nullptr;
+bool bufferFaultSeen = false;
+
+LONG CALLBACK unlockBuffer(EXCEPTION_POINTERS* /*exception*/) {
+    DWORD before = 0;
+    if (bufferFaultSeen || !VirtualProtect(lockedBuffer, 4096, PAGE_READWRITE, &before)) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    bufferFaultSeen = true;
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+TEST_F(MappingCalls, CopyFromViewLeavesAFaultOfTheCallersBufferToItsHandlers) {
+    const std::string content = patternBytes(120, 6);
+    const MappedFile mapped(content);
+    ASSERT_TRUE(mapped.ok());
+    lockedBuffer =
+        static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READONLY));
+    ASSERT_NE(lockedBuffer, nullptr);
+    char copy[120] = {};
+    ASSERT_TRUE(copyFromView(copy, mapped.view, sizeof copy)); // installs the copy's handler
+    void* last = AddVectoredExceptionHandler(0, unlockBuffer);
+    ASSERT_NE(last, nullptr);
+    bufferFaultSeen = false;
+    EXPECT_TRUE(copyFromView(lockedBuffer, mapped.view, 120));
+    EXPECT_TRUE(bufferFaultSeen);
+    EXPECT_EQ(std::string(lockedBuffer, 120), content);
+    EXPECT_TRUE(RemoveVectoredExceptionHandler(last));
+    EXPECT_TRUE(VirtualFree(lockedBuffer, 0, MEM_RELEASE));
+}
 #endif
 
 } // namespace

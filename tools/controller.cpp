@@ -61,7 +61,26 @@ std::string commandLineOf(char** arguments) {
     return line;
 }
 
+// Whether the command is a Windows program, found as CreateProcess finds it. Under wine a
+// program of the Linux host starts too, but wine hands back no handle of it (whatever lies in
+// PROCESS_INFORMATION then is none of its), so it could not be waited for: it is refused.
+bool isWindowsProgram(const char* name) {
+    char path[MAX_PATH] = {};
+    const DWORD length = SearchPathA(nullptr, name, ".exe", MAX_PATH, path, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
+        return false;
+    }
+    char signature[2] = {};
+    std::ifstream program(path, std::ios::binary);
+    return program.read(signature, sizeof signature) && signature[0] == 'M' && signature[1] == 'Z';
+}
+
 int run(char** arguments) {
+    if (!isWindowsProgram(arguments[0])) {
+        std::fprintf(stderr, "vxcontroller: %s is no Windows program that can be waited for\n",
+                     arguments[0]);
+        return setupFailed;
+    }
     std::string line = commandLineOf(arguments);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

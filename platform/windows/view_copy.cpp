@@ -7,14 +7,16 @@
 // exception that would end the program.
 //
 // The copy is a routine of its own, written in assembly so that the compiler cannot move a read
-// out of it: a fault raised by an instruction inside its loop can only be one of its reads. A
-// vectored handler that sees the instruction pointer there sends the thread to the routine's
-// failure exit, which returns 0 to the caller like any other return. This is how the Linux
-// kernel's exception tables recover a copy from user memory. Keyed on the instruction pointer
-// alone, it needs neither the exception code nor the faulting address, which wine under
-// qemu-user reports wrongly (an illegal instruction without parameters), and it resumes in no
-// frame but the routine's own, which holds on both architectures (a context captured with
-// RtlCaptureContext on i686 is that of the caller's caller).
+// out of it: its loop reads the view with one load instruction. A vectored handler that sees a
+// memory fault raised by that very instruction sends the thread to the routine's failure exit,
+// which returns 0 to the caller like any other return. This is how the Linux kernel's exception
+// tables recover a copy from user memory. A fault of the store into the caller's buffer, or any
+// other exception, is a program fault and goes on to whatever handles it. The faulting address is
+// never needed, which wine under qemu-user reports wrongly (it raises an illegal instruction
+// without parameters for the load's fault; the load is a valid instruction, so that code there
+// can only be the same fault). It resumes in no frame but the routine's own, which holds on both
+// architectures (a context captured with RtlCaptureContext on i686 is that of the caller's
+// caller).
 //
 // A file that the program mapped itself is read through the file instead: after another program
 // has cut it and written it back, a view can still show zeros in the cut page, while a read of the
@@ -27,9 +29,8 @@
 
 namespace {
 
-// guardedCopyReads..guardedCopyReadsEnd is the copy's loop, guardedCopyFailed its failure exit.
-extern "C" const char guardedCopyReads[] asm("vx_gc_reads");
-extern "C" const char guardedCopyReadsEnd[] asm("vx_gc_reads_end");
+// guardedCopyLoad is the copy's one read of the view, guardedCopyFailed its failure exit.
+extern "C" const char guardedCopyLoad[] asm("vx_gc_load");
 extern "C" const char guardedCopyFailed[] asm("vx_gc_failed");
 
 // 1 when the bytes were copied, 0 when a read faulted. Bytes one at a time, touching only the
@@ -42,15 +43,15 @@ guardedCopy(void* /*out*/, const volatile void* /*in*/, std::size_t /*bytes*/) {
     // routine unwinds as a leaf.
     asm(R"(
     test %r8, %r8
-    jz vx_gc_reads_end
-vx_gc_reads:
+    jz vx_gc_done
+vx_gc_load:
     movzbl (%rdx), %eax
     movb %al, (%rcx)
     inc %rdx
     inc %rcx
     dec %r8
-    jnz vx_gc_reads
-vx_gc_reads_end:
+    jnz vx_gc_load
+vx_gc_done:
     mov $1, %eax
     ret
 vx_gc_failed:
@@ -65,15 +66,15 @@ vx_gc_failed:
     mov 12(%esp), %edx
     mov 16(%esp), %eax
     test %eax, %eax
-    jz vx_gc_reads_end
-vx_gc_reads:
+    jz vx_gc_done
+vx_gc_load:
     movzbl (%edx), %ebx
     movb %bl, (%ecx)
     inc %edx
     inc %ecx
     dec %eax
-    jnz vx_gc_reads
-vx_gc_reads_end:
+    jnz vx_gc_load
+vx_gc_done:
     pop %ebx
     mov $1, %eax
     ret
@@ -98,12 +99,20 @@ DWORD* instructionPointer(CONTEXT* context) {
 }
 #endif
 
-// Whatever the exception, when it was raised inside the copy's loop the thread leaves by the
-// failure exit; every other exception goes on to whatever handles it.
+// What a page that cannot come in raises: an access violation (a page past the end of a cut
+// file, or without access), an in-page error (a share or drive gone), or under qemu-user the
+// illegal instruction that stands for either.
+bool isPageFault(DWORD code) {
+    return code == EXCEPTION_ACCESS_VIOLATION || code == EXCEPTION_IN_PAGE_ERROR ||
+           code == EXCEPTION_ILLEGAL_INSTRUCTION;
+}
+
+// A page fault of the copy's load leaves by the failure exit; every other exception goes on to
+// whatever handles it.
 LONG CALLBACK onFault(EXCEPTION_POINTERS* exception) {
     auto* at = instructionPointer(exception->ContextRecord);
-    if (*at < reinterpret_cast<std::uintptr_t>(guardedCopyReads) ||
-        *at >= reinterpret_cast<std::uintptr_t>(guardedCopyReadsEnd)) {
+    if (*at != reinterpret_cast<std::uintptr_t>(guardedCopyLoad) ||
+        !isPageFault(exception->ExceptionRecord->ExceptionCode)) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
     *at = reinterpret_cast<std::uintptr_t>(guardedCopyFailed);
@@ -135,7 +144,7 @@ bool copyFromView(void* copy, const void* view, std::size_t bytes, HANDLE ownFil
     // Installed once and kept, first in line.
     static void* const handler = AddVectoredExceptionHandler(1, onFault);
     if (handler == nullptr) {
-        SetLastError(ERROR_GEN_FAILURE);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY); // the handler's entry could not be allocated
         return false;
     }
     if (guardedCopy(copy, view, bytes) == 0) {

@@ -90,33 +90,47 @@ inline bool makeFileOfSize(const std::string& path, std::uint64_t size) {
 #endif
 }
 
-// Cuts a file to `size` bytes as another program can while this one maps it: natively at once;
-// under wine by the Linux host, since Windows refuses to cut a file that a view maps. False when
-// it could not be cut (on Windows itself, a local file cannot be).
-inline bool cutFileUnderItsViews(const std::string& path, std::uintmax_t size) {
 #ifdef _WIN32
-    // Wine names the file's place on the host.
+// Starts a program of the Linux host from a Windows test under wine, by its Windows command line
+// ("Z:\\usr\\bin\\truncate ..."). Wine starts a host program outside itself, returns success and
+// fills nothing in PROCESS_INFORMATION: what lies there are whatever handles of the caller lay on
+// the stack (its standard error, say), so none of them is touched. A caller waits for what the
+// program does instead, such as a file it writes.
+inline bool startHostProgram(std::string commandLine) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION notFilled{};
+    return CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &notFilled) != 0;
+}
+
+// Where wine keeps a file or folder on the host; empty when wine does not say.
+inline std::string unixFileName(const std::string& path) {
     using UnixName = char*(CDECL*)(LPCWSTR);
     const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     char* hostName =
         unixName != nullptr ? unixName(std::filesystem::absolute(path).wstring().c_str()) : nullptr;
     if (hostName == nullptr) {
-        return false;
+        return {};
     }
-    std::string line =
-        "Z:\\usr\\bin\\truncate -s " + std::to_string(size) + " \"" + hostName + "\"";
+    std::string copy = hostName;
     HeapFree(GetProcessHeap(), 0, hostName);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       &process) == 0) {
+    return copy;
+}
+#endif
+
+// Cuts a file to `size` bytes as another program can while this one maps it: natively at once;
+// under wine by the Linux host, since Windows refuses to cut a file that a view maps. False when
+// it could not be cut (on Windows itself, a local file cannot be).
+inline bool cutFileUnderItsViews(const std::string& path, std::uintmax_t size) {
+#ifdef _WIN32
+    const std::string hostName = unixFileName(path);
+    if (hostName.empty() ||
+        !startHostProgram("Z:\\usr\\bin\\truncate -s " + std::to_string(size) + " \"" + hostName +
+                          "\"")) {
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    // Wine does not wait for a host program, so the cut is awaited.
     for (int waited = 0; waited < 1000 && std::filesystem::file_size(path) != size; ++waited) {
         Sleep(10);
     }
