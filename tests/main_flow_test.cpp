@@ -162,6 +162,9 @@ struct Outcome {
     // What the run took and still held at its end; the seam counts from its reset.
     unsigned heldAfter = 0;
     unsigned localBlocksAfter = 0;
+    // The report's buffer is left unfrozen, so that the stream frees it at exit: a frozen buffer
+    // refuses to grow.
+    bool reportBufferFreed = false;
 };
 
 // Runs WinMain once, on a seam reset before with its failure rule set.
@@ -180,6 +183,7 @@ Outcome runWinMain() {
     outcome.log = seam::callLog();
     outcome.boxes = seam::caughtBoxes();
     detachStatistics(); // each run here is a process of its own
+    outcome.reportBufferFreed = static_cast<bool>(reportStream << std::string(65536, ' '));
     reportStream.clear();
     reportStream.seekp(0);
     return outcome;
@@ -233,6 +237,7 @@ void checkInvariants(const Scenario& scenario, const Outcome& run, const Outcome
         "Cannot show the message box: " + systemText(seam::factsOf(Call::MessageBoxA).sweepError);
     const bool warned = run.out.find("Using memory log only.") != std::string::npos;
     EXPECT_EQ(run.exitCode, warned || boxFailed ? 1 : 0);
+    EXPECT_TRUE(run.reportBufferFreed);
     EXPECT_EQ(warned, startsWith(run.err, "Cannot open statistics file: ")) << run.err;
     EXPECT_EQ(boxFailed, run.err.size() >= boxError.size() &&
                              run.err.compare(run.err.size() - boxError.size(), std::string::npos,

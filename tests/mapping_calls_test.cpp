@@ -203,6 +203,66 @@ TEST_F(MappingCalls, NamedObjectsAreFoundByNameAndHandedOutAgain) {
     CloseHandle(file);
 }
 
+// Each disposition on a missing and on an existing file of 5 bytes: whether it opens, with which
+// last error, and the size the file has then (-1: still missing).
+TEST_F(MappingCalls, EachCreationDispositionOpensAndSizesTheFileAsOnWindows) {
+    const struct {
+        DWORD disposition;
+        bool existing;
+        bool opens;
+        DWORD code;
+        std::intmax_t sizeAfter;
+    } rows[] = {
+        {CREATE_NEW, false, true, ERROR_SUCCESS, 0},
+        {CREATE_NEW, true, false, ERROR_FILE_EXISTS, 5},
+        {CREATE_ALWAYS, false, true, ERROR_SUCCESS, 0},
+        {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 0},
+        {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, -1},
+        {OPEN_EXISTING, true, true, ERROR_SUCCESS, 5},
+        {OPEN_ALWAYS, false, true, ERROR_SUCCESS, 0},
+        {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 5},
+        {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, -1},
+        {TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, 0},
+    };
+    for (const auto& row : rows) {
+        std::filesystem::remove("stats.dat");
+        if (row.existing) {
+            writeFile("stats.dat", "12345");
+        }
+        SetLastError(sentinel);
+        HANDLE file = CreateFileA("stats.dat", GENERIC_READ | GENERIC_WRITE, shareBoth, nullptr,
+                                  row.disposition, randomAccess, nullptr);
+        const DWORD code = GetLastError();
+        EXPECT_EQ(file != INVALID_HANDLE_VALUE, row.opens)
+            << "disposition " << row.disposition << (row.existing ? ", existing" : ", missing");
+        if (file != INVALID_HANDLE_VALUE) {
+            EXPECT_TRUE(CloseHandle(file));
+        }
+        // Windows leaves the last error as it was on some successes; only failures and
+        // ERROR_ALREADY_EXISTS are the caller's to read.
+        if (!row.opens || row.code == ERROR_ALREADY_EXISTS) {
+            EXPECT_EQ(code, row.code) << "disposition " << row.disposition;
+        }
+        const std::intmax_t size =
+            std::filesystem::exists("stats.dat")
+                ? static_cast<std::intmax_t>(std::filesystem::file_size("stats.dat"))
+                : -1;
+        EXPECT_EQ(size, row.sizeAfter) << "disposition " << row.disposition;
+    }
+}
+
+// A view is unmapped once; the same address again is no view.
+TEST_F(MappingCalls, UnmappingAViewTwiceFailsTheSecondTime) {
+    const MappedFile mapped(patternBytes(120, 7));
+    ASSERT_TRUE(mapped.ok());
+    void* view = MapViewOfFile(mapped.mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    SetLastError(sentinel);
+    EXPECT_FALSE(UnmapViewOfFile(view));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_ADDRESS);
+}
+
 TEST_F(MappingCalls, CloseHandleRefusesNullAndClosedHandles) {
     HANDLE closed = openAlways("stats.dat");
     ASSERT_NE(closed, INVALID_HANDLE_VALUE);

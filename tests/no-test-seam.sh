@@ -10,7 +10,9 @@
 # missing or stripped would show no seam whatever it holds.
 # Usage: no-test-seam.sh PROGRAM TEST-PROGRAM-WITH-THE-SEAM
 set -eu
-seam='seam::(failCall|resetSeam|callCount|callLog|injectedFailure|recordSecurityAttributes|lastSecurityAttributes|caughtMessageBox|caughtBoxes)'
+# Any symbol of the seam's namespace, whatever the seam comes to hold: a function, its data, or
+# a template made for one of its types.
+seam='(^|[^A-Za-z0-9_:])seam::'
 for program in "$1" "$2"; do
     symbols=$(nm -C "$program" 2>&1) || { echo "FAIL: no symbols read from $program: $symbols"; exit 1; }
     printf '%s\n' "$symbols" | grep -qx '[0-9a-f]* T main' ||

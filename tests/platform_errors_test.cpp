@@ -23,11 +23,21 @@ TEST(ErrorTable, TranslatesErrnoToTheWindowsCode) {
         int error;
         DWORD code;
     } rows[] = {
-        {ENOENT, ERROR_FILE_NOT_FOUND},    {ENOTDIR, ERROR_PATH_NOT_FOUND},
-        {EACCES, ERROR_ACCESS_DENIED},     {EISDIR, ERROR_ACCESS_DENIED},
-        {ENOMEM, ERROR_NOT_ENOUGH_MEMORY}, {EINVAL, ERROR_INVALID_PARAMETER},
-        {ENOSPC, ERROR_DISK_FULL},         {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+        {ENOENT, ERROR_FILE_NOT_FOUND},
+        {ENOTDIR, ERROR_PATH_NOT_FOUND},
+        {EACCES, ERROR_ACCESS_DENIED},
+        {EISDIR, ERROR_ACCESS_DENIED},
+        {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+        {EINVAL, ERROR_INVALID_PARAMETER},
+        {ENOSPC, ERROR_DISK_FULL},
+        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
         {EXDEV, ERROR_GEN_FAILURE}, // no row of its own: the default
+        // The lowest errno has a row (an immutable file opened for writing gives EPERM), and a
+        // failure that left no errno is still a failure.
+        {EPERM, ERROR_ACCESS_DENIED},
+        {0, ERROR_GEN_FAILURE},
+        {EROFS, ERROR_WRITE_PROTECT},
+        {ENXIO, ERROR_ACCESS_DENIED},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(standin::win32ErrorFromErrno(row.error), row.code) << "errno " << row.error;

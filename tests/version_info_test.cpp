@@ -193,13 +193,19 @@ TEST(VersionInfo, ABlockCutToTheBufferHoldsOnlyWhatFits) {
     const std::wstring path = widen(program);
     const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
     ASSERT_GT(size, 40u);
-    const auto cut = std::make_unique<char[]>(40);
-    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, 40, cut.get()));
+    // The 40 bytes end where a page that cannot be read begins.
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* pages =
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    char* cut = static_cast<char*>(pages) + page - 40;
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, 40, cut));
     void* text = nullptr;
     SetLastError(0);
-    EXPECT_FALSE(
-        VerQueryValueA(cut.get(), "\\StringFileInfo\\040904E4\\ProductVersion", &text, nullptr));
+    EXPECT_FALSE(VerQueryValueA(cut, "\\StringFileInfo\\040904E4\\ProductVersion", &text, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
+    munmap(pages, 2 * page);
 
     char tiny[3] = {'#', '#', '#'};
     SetLastError(0);
@@ -226,6 +232,13 @@ TEST(VersionInfo, TheStandInReadsNothingPastTheBlockAndKeepsNoDescriptor) {
     EXPECT_FALSE(VerQueryValueA(block, "\\C", &text, nullptr));
     ASSERT_TRUE(VerQueryValueA(block, "\\a", &text, nullptr));
     EXPECT_STREQ(static_cast<const char*>(text), "b");
+    // The list ends at its empty path: what lies after it, inside the block, is no value.
+    constexpr char ended[] = "\\A\0b\0\0\\C\0d";
+    constexpr std::uint32_t endedLength = sizeof(std::uint32_t) + sizeof ended;
+    char* endedBlock = static_cast<char*>(pages) + page - endedLength;
+    std::memcpy(endedBlock, &endedLength, sizeof endedLength);
+    std::memcpy(endedBlock + sizeof endedLength, ended, sizeof ended);
+    EXPECT_FALSE(VerQueryValueA(endedBlock, "\\C", &text, nullptr));
     // An empty program name, as the caption's lookup passes when the program's path is unknown.
     auto* emptyName = reinterpret_cast<wchar_t*>(static_cast<char*>(pages) + page) - 1;
     *emptyName = L'\0';

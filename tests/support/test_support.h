@@ -126,9 +126,8 @@ inline std::string unixFileName(const std::string& path) {
 inline bool cutFileUnderItsViews(const std::string& path, std::uintmax_t size) {
 #ifdef _WIN32
     const std::string hostName = unixFileName(path);
-    if (hostName.empty() ||
-        !startHostProgram("Z:\\usr\\bin\\truncate -s " + std::to_string(size) + " \"" + hostName +
-                          "\"")) {
+    if (hostName.empty() || !startHostProgram("Z:\\usr\\bin\\truncate -s " + std::to_string(size) +
+                                              " \"" + hostName + "\"")) {
         return false;
     }
     for (int waited = 0; waited < 1000 && std::filesystem::file_size(path) != size; ++waited) {
