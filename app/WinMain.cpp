@@ -52,6 +52,10 @@ int showBox(const char* text, const char* caption, UINT type, int exitCode) {
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previousInstance*/, LPSTR /*commandLine*/,
                    int /*show*/) {
     SECURITY_ATTRIBUTES securityAttributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+    // More than an allocation: VXStatistics::operator new attaches to the controller's record (or
+    // maps the statistics file, creating it when missing), says which on standard output, and
+    // hands out that live view; when nothing can be attached it writes the reason and "Using
+    // memory log only." and hands out a private empty record instead (store/VXStatistics.cpp).
     VXStatistics* statistics = new (&securityAttributes) VXStatistics;
 
     // The caption may point into the version block, which lives until the return.

@@ -3,7 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // The least that vxstats' job needs, for the whole-process benchmark: map the statistics file,
-// make the same twelve locale calls and write the same lines with stdio.
+// make the same twelve locale calls and write the same lines with stdio. The record's layout and
+// the report's lines are the program's own (only their data is linked).
+#include "StatisticsReport.h"
+#include "VXStatistics.h"
 #include "win32.h"
 
 #include <fcntl.h>
@@ -12,13 +15,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
-
-struct Record {
-    SYSTEMTIME stamps[6];
-    std::uint32_t longestTxMs, shortestTxMs, totalTxSeconds, counts[3];
-};
 
 void stamp(const char* label, const SYSTEMTIME& time) {
     char date[80] = "N/A";
@@ -44,28 +43,40 @@ void duration(const char* label, std::uint64_t ms) {
 
 int main() {
     const int file = open("vexmoor_stat.dat", O_RDWR | O_CREAT, 0666);
-    if (file == -1 || ftruncate(file, sizeof(Record)) != 0) {
+    if (file == -1 || ftruncate(file, sizeof(VXStatistics)) != 0) {
         return 1;
     }
-    void* view = mmap(nullptr, sizeof(Record), PROT_READ, MAP_SHARED, file, 0);
+    void* view = mmap(nullptr, sizeof(VXStatistics), PROT_READ, MAP_SHARED, file, 0);
     if (view == MAP_FAILED) {
         return 1;
     }
-    const auto* record = static_cast<const Record*>(view);
+    const auto* record = static_cast<const char*>(view);
     std::printf("Using vexmoor_stat.dat log file.\nVexmoor Statistics Utility ver 1.01\n");
-    std::printf("Current statistics from Vexmoor logfile:\n\n");
-    const char* labels[6] = {"Last opened time:\t\t",           "Last closed time:\t\t",
-                             "Longest session's open time:\t",  "Longest session's close time:\t",
-                             "Shortest session's open time:\t", "Shortest session's close time:\t"};
-    for (int i = 0; i < 6; ++i) {
-        stamp(labels[i], record->stamps[i]);
+    for (const ReportLine& line : reportLines) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, record + line.field, sizeof value);
+        switch (line.kind) {
+        case ReportLine::Text:
+            std::printf("%s\n", line.label);
+            break;
+        case ReportLine::Timestamp: {
+            SYSTEMTIME time;
+            std::memcpy(&time, record + line.field, sizeof time);
+            stamp(line.label, time);
+            break;
+        }
+        case ReportLine::Milliseconds:
+            duration(line.label, value);
+            break;
+        case ReportLine::Seconds:
+            duration(line.label, std::uint64_t{value} * 1000);
+            break;
+        case ReportLine::Count:
+            std::printf("%s%u\n", line.label, value);
+            break;
+        }
     }
-    duration("Longest session TX time:\t", record->longestTxMs);
-    duration("Shortest session TX time:\t", record->shortestTxMs);
-    duration("Total TX time:\t\t", std::uint64_t{record->totalTxSeconds} * 1000);
-    std::printf("QSO count:\t\t%u\nGummitumme count:\t%u\nLong speaker timeouts:\t%u\n",
-                record->counts[0], record->counts[1], record->counts[2]);
-    munmap(view, sizeof(Record));
+    munmap(view, sizeof(VXStatistics));
     close(file);
     return 0;
 }

@@ -2,14 +2,15 @@
 //
 // SPDX-License-Identifier: MIT
 
-// libFuzzer target: any locale name (the input up to its first NUL) with any record (the bytes
-// after it, padded with zeros) must give each timestamp's date and time as one line of text, or
+// libFuzzer target: any locale name (the input up to its first NUL) with any six timestamps (the
+// bytes after it, padded with zeros) must give each one's date and time as one line of text, or
 // a clean failure, through the stand-in's locale calls as the report makes them. The set the name
 // gives must carry a line of text by itself, before the guard that makes control bytes '?'.
 #include "posix/locale_name.h"
 #include "posix/text_encoder.h"
 #include "win32.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,16 +68,14 @@ void checkCodeset(const std::string& codeset) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* bytes = reinterpret_cast<const char*>(data);
     const std::string name(bytes, strnlen(bytes, size));
-    unsigned char record[120] = {};
-    const std::size_t recordStart = name.size() < size ? name.size() + 1 : size;
-    std::memcpy(record, data + recordStart,
-                size - recordStart < sizeof record ? size - recordStart : sizeof record);
+    // The bytes after the name are the timestamps, as a record begins with its six.
+    SYSTEMTIME stamps[6] = {};
+    const std::size_t stampsStart = name.size() < size ? name.size() + 1 : size;
+    std::memcpy(stamps, data + stampsStart, std::min(size - stampsStart, sizeof stamps));
     // An empty LC_ALL lets LC_TIME and LANG choose, as they do for a program.
     setenv("LC_ALL", name.c_str(), 1);
     checkCodeset(standin::meaningOfLocaleName(name).codeset);
-    for (std::size_t at = 0; at < 96; at += 16) {
-        SYSTEMTIME stamp{};
-        std::memcpy(&stamp, record + at, sizeof stamp);
+    for (const SYSTEMTIME& stamp : stamps) {
         checkFormat(GetDateFormatA, DATE_LONGDATE | LOCALE_USE_CP_ACP, stamp);
         checkFormat(GetTimeFormatA, LOCALE_USE_CP_ACP, stamp);
     }

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-// libFuzzer target: any 120 bytes as a statistics record must give a well-formed report.
+// libFuzzer target: any bytes as a statistics record must give a well-formed report.
 // Inputs shorter than a record are padded with zeros, longer ones cut.
 #include "StatisticsReport.h"
 
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,28 +23,6 @@ void check(bool condition, const char* what) {
         std::abort();
     }
 }
-
-const char* const labels[19] = {
-    "Current statistics from Vexmoor logfile:",
-    "",
-    "Last opened time:\t\t",
-    "Last closed time:\t\t",
-    "",
-    "Longest session's open time:\t",
-    "Longest session's close time:\t",
-    "",
-    "Shortest session's open time:\t",
-    "Shortest session's close time:\t",
-    "",
-    "Longest session TX time:\t",
-    "Shortest session TX time:\t",
-    "",
-    "Total TX time:\t\t",
-    "",
-    "QSO count:\t\t",
-    "Gummitumme count:\t",
-    "Long speaker timeouts:\t",
-};
 
 // Adds the parts of a written duration back up to milliseconds.
 std::uint64_t durationValue(const std::string& text) {
@@ -84,12 +63,10 @@ std::uint64_t durationValue(const std::string& text) {
     return total;
 }
 
-std::uint32_t uint32At(const unsigned char* record, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 4; i-- > 0;) {
-        value = value << 8 | record[offset + i];
-    }
-    return value;
+template <typename Field> Field fieldAt(const unsigned char* record, std::size_t offset) {
+    Field field;
+    std::memcpy(&field, record + offset, sizeof field);
+    return field;
 }
 
 } // namespace
@@ -116,34 +93,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines.push_back(text.substr(start, end - start));
     }
     lines.push_back(text.substr(start, text.size() - 1 - start));
-    check(lines.size() == 19, "nineteen lines");
-    for (std::size_t i = 0; i < 19; ++i) {
-        check(lines[i].compare(0, std::strlen(labels[i]), labels[i]) == 0, "label in place");
-        if (labels[i][0] == '\0' || i == 0) {
-            check(lines[i] == labels[i], "header and blank lines exact");
+    check(lines.size() == std::size(reportLines), "a line for each of the report's lines");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ReportLine& line = reportLines[i];
+        check(lines[i].compare(0, std::strlen(line.label), line.label) == 0, "label in place");
+        const std::string value = lines[i].substr(std::strlen(line.label));
+        switch (line.kind) {
+        case ReportLine::Text:
+            check(value.empty(), "header and blank lines exact");
+            break;
+        case ReportLine::Timestamp: {
+            const bool unset = fieldAt<SYSTEMTIME>(record, line.field).wDay == 0;
+            check(unset == (value == "N/A"), "N/A exactly for an unset timestamp");
+            check(unset || value.find("  ") != std::string::npos, "date and time apart");
+            break;
         }
-    }
-    for (std::size_t stamp = 0; stamp < 6; ++stamp) {
-        const std::size_t line = stamp + 2 + stamp / 2;
-        const std::string value = lines[line].substr(std::strlen(labels[line]));
-        const bool unset = record[stamp * 16 + 6] == 0 && record[stamp * 16 + 7] == 0;
-        check(unset == (value == "N/A"), "N/A exactly for an unset timestamp");
-        check(unset || value.find("  ") != std::string::npos, "date and time apart");
-    }
-    const struct {
-        std::size_t line;
-        std::uint64_t expected;
-    } durations[] = {{11, uint32At(record, 96)},
-                     {12, uint32At(record, 100)},
-                     {14, std::uint64_t{uint32At(record, 104)} * 1000}};
-    for (const auto& duration : durations) {
-        const std::string value = lines[duration.line].substr(std::strlen(labels[duration.line]));
-        check(durationValue(value) == duration.expected, "duration adds up");
-    }
-    for (std::size_t counter = 0; counter < 3; ++counter) {
-        const std::size_t line = 16 + counter;
-        const std::string value = lines[line].substr(std::strlen(labels[line]));
-        check(value == std::to_string(uint32At(record, 108 + 4 * counter)), "counter unsigned");
+        case ReportLine::Milliseconds:
+            check(durationValue(value) == fieldAt<std::uint32_t>(record, line.field),
+                  "duration adds up");
+            break;
+        case ReportLine::Seconds:
+            check(durationValue(value) ==
+                      std::uint64_t{fieldAt<std::uint32_t>(record, line.field)} * 1000,
+                  "duration adds up");
+            break;
+        case ReportLine::Count:
+            check(value == std::to_string(fieldAt<std::uint32_t>(record, line.field)),
+                  "counter unsigned");
+            break;
+        }
     }
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "StatisticsReport.h"
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 std::strstream reportStream;
@@ -101,39 +103,36 @@ void writeTimestamp(std::ostream& out, const SYSTEMTIME& stamp) {
 
 namespace {
 
-void writeTimestampLine(std::ostream& out, const char* label, const SYSTEMTIME& stamp) {
-    out << label;
-    writeTimestamp(out, stamp);
-    out << std::endl;
-}
-
-void writeDurationLine(std::ostream& out, const char* label, std::uint64_t milliseconds) {
-    out << label;
-    writeDuration(out, milliseconds);
-    out << std::endl;
+template <typename Field> Field fieldAt(const VXStatistics& statistics, std::size_t offset) {
+    Field field;
+    std::memcpy(&field, reinterpret_cast<const char*>(&statistics) + offset, sizeof field);
+    return field;
 }
 
 } // namespace
 
 void writeStatisticsReport(std::ostream& out, const VXStatistics& statistics) {
-    out << "Current statistics from Vexmoor logfile:" << std::endl;
-    out << std::endl;
-    writeTimestampLine(out, "Last opened time:\t\t", statistics.lastOpened);
-    writeTimestampLine(out, "Last closed time:\t\t", statistics.lastClosed);
-    out << std::endl;
-    writeTimestampLine(out, "Longest session's open time:\t", statistics.longestOpened);
-    writeTimestampLine(out, "Longest session's close time:\t", statistics.longestClosed);
-    out << std::endl;
-    writeTimestampLine(out, "Shortest session's open time:\t", statistics.shortestOpened);
-    writeTimestampLine(out, "Shortest session's close time:\t", statistics.shortestClosed);
-    out << std::endl;
-    writeDurationLine(out, "Longest session TX time:\t", statistics.longestTxMs);
-    writeDurationLine(out, "Shortest session TX time:\t", statistics.shortestTxMs);
-    out << std::endl;
-    writeDurationLine(out, "Total TX time:\t\t",
-                      std::uint64_t{statistics.totalTxSeconds} * msPerSecond);
-    out << std::endl;
-    out << "QSO count:\t\t" << std::uint32_t{statistics.qsoCount} << std::endl;
-    out << "Gummitumme count:\t" << std::uint32_t{statistics.gummitummeCount} << std::endl;
-    out << "Long speaker timeouts:\t" << std::uint32_t{statistics.longSpeakerTimeouts} << std::ends;
+    for (const ReportLine& line : reportLines) {
+        if (&line != std::begin(reportLines)) {
+            out << std::endl;
+        }
+        out << line.label;
+        switch (line.kind) {
+        case ReportLine::Text:
+            break;
+        case ReportLine::Timestamp:
+            writeTimestamp(out, fieldAt<SYSTEMTIME>(statistics, line.field));
+            break;
+        case ReportLine::Milliseconds:
+            writeDuration(out, fieldAt<DWORD>(statistics, line.field));
+            break;
+        case ReportLine::Seconds:
+            writeDuration(out, std::uint64_t{fieldAt<DWORD>(statistics, line.field)} * msPerSecond);
+            break;
+        case ReportLine::Count:
+            out << std::uint32_t{fieldAt<DWORD>(statistics, line.field)};
+            break;
+        }
+    }
+    out << std::ends;
 }

@@ -7,6 +7,7 @@
 
 #include "VXStatistics.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 
@@ -20,8 +21,22 @@
 // Receives the report for the message box; lives for the whole run.
 extern std::strstream reportStream;
 
-// Appends the nineteen report lines and a final NUL. Each field is read where it is shown, so a
-// record that may change meanwhile must be copied first (VXStatistics::takeSnapshot).
+// One line of the report: its label, then what it shows of the record's field at `field` (an
+// offset into VXStatistics), if anything.
+struct ReportLine {
+    enum Kind { Text, Timestamp, Milliseconds, Seconds, Count };
+    Kind kind;
+    const char* label;
+    std::size_t field;
+};
+
+// The report's lines in order, blank lines included: its one description, which the report is
+// written from and which its checks read.
+extern const ReportLine reportLines[19];
+
+// Appends the report's lines, each ended by a line feed but the last, and a final NUL. Each field
+// is read where it is shown, so a record that may change meanwhile must be copied first
+// (VXStatistics::takeSnapshot).
 void writeStatisticsReport(std::ostream& out, const VXStatistics& statistics);
 
 // The locale's long date, two spaces and its time; "N/A" when unset.

@@ -178,8 +178,9 @@ bool FileMap::fileStillHolds() const {
 
 // Records the extent of the view after the fact; the view itself was made with the caller's
 // values. A mapping made over a file with size 0 spans the whole file, so its size is the file's
-// (left 0 when that cannot be had). Attached by name there is no file to measure, so size and
-// bytes to map stay 0 ("all of the object").
+// (left 0 when that cannot be had). Attached by name there is no file to measure: the size stays
+// the caller's. The bytes mapped, when the caller gave 0 ("to the end"), are the size less the
+// offset, and stay 0 only when no size is known either.
 void FileMap::fillIn() {
     if (size == 0 && file != nullptr && file != INVALID_HANDLE_VALUE) {
         sizeOfFile(file, size);

@@ -30,7 +30,7 @@ class FileMap {
     void* view() const { return viewBase; }
     // The Win32 code of the step that failed last; meaningful only while view() is null.
     DWORD lastError() const { return savedError; }
-    // Whether the file this map was made over still reaches past the view, which another
+    // Whether the file this map was made over still reaches to the view's end, which another
     // program (a network share's server, the Linux host of wine) may have cut meanwhile. False
     // with the last error ERROR_FILE_INVALID when it was cut, or GetFileSize's when its size
     // cannot be had. A view opened by name holds no file: its holder alone can tell, so true.

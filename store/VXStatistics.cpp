@@ -26,6 +26,9 @@ constexpr char statisticsMappingName[] = "VXStatistics";
 constexpr int snapshotAttempts = 8;
 
 // What the user is told when no usable record can be had: the reason, then the private record.
+// The reason's line ("Cannot open statistics file: " and the system's text, converted for the
+// console) is written by reportSystemError in WMem.cpp, which also reports a box that could not
+// be shown.
 void reportUnusable(DWORD code) {
     reportSystemError("Cannot open statistics file", code);
     std::cout << "Using memory log only." << std::endl;

@@ -29,5 +29,7 @@ class WErrMsg : public WMem {
 };
 
 // Writes "<what>: " and the system's text for `code` (converted to the console's character set)
-// on the standard error stream, or "Error " and the code when the system has no text for it.
+// on the standard error stream, or "Error " and the code when the system has no text for it. The
+// attachment (VXStatistics.cpp) reports with it why no record could be had, WinMain why a box
+// could not be shown.
 void reportSystemError(const char* what, DWORD code);

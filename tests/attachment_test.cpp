@@ -52,8 +52,8 @@ TEST_F(Attachment, AReasonWithInsertsIsShownAsItStands) {
 }
 
 TEST_F(Attachment, HandsOutTheControllersRecordUntouched) {
-    unsigned char record[120];
-    std::memcpy(record, patternBytes(120).data(), sizeof record);
+    unsigned char record[recordSize];
+    std::memcpy(record, patternBytes(recordSize).data(), sizeof record);
     const ControllerMapping controller(record);
     ASSERT_TRUE(controller.ok());
 
@@ -79,15 +79,15 @@ TEST_F(Attachment, CreatesTheMissingFileAndHandsOutItsView) {
     EXPECT_TRUE(allZero(statistics));
     EXPECT_EQ(streams.out(), usingFile);
     delete statistics;
-    EXPECT_EQ(readFile(fileName), std::string(120, '\0'));
+    EXPECT_EQ(readFile(fileName), std::string(recordSize, '\0'));
 }
 
 TEST_F(Attachment, LeavesAnExistingFilesRecordAsItIs) {
-    const std::string content = patternBytes(120);
+    const std::string content = patternBytes(recordSize);
     writeFile(fileName, content);
     VXStatistics* statistics = obtain();
     ASSERT_TRUE(VXStatistics::isShared(statistics));
-    EXPECT_EQ(std::memcmp(statistics, content.data(), 120), 0);
+    EXPECT_EQ(std::memcmp(statistics, content.data(), recordSize), 0);
     delete statistics;
     EXPECT_EQ(readFile(fileName), content);
 }
@@ -203,7 +203,7 @@ TEST_F(Attachment, MakesNoFurtherAttemptAfterAFailure) {
 namespace {
 
 TEST_F(Attachment, SnapshotCopiesTheSharedRecordAndLeavesItAlone) {
-    const std::string content = patternBytes(120, 7);
+    const std::string content = patternBytes(recordSize, 7);
     writeFile(fileName, content);
     VXStatistics* statistics = obtain();
     ASSERT_TRUE(VXStatistics::isShared(statistics));
@@ -211,7 +211,7 @@ TEST_F(Attachment, SnapshotCopiesTheSharedRecordAndLeavesItAlone) {
 
     VXStatistics snapshot;
     ASSERT_TRUE(VXStatistics::takeSnapshot(*statistics, snapshot));
-    EXPECT_EQ(std::memcmp(&snapshot, content.data(), 120), 0);
+    EXPECT_EQ(std::memcmp(&snapshot, content.data(), recordSize), 0);
     EXPECT_EQ(streams.out(), "");
     EXPECT_EQ(streams.err(), "");
     delete statistics;
@@ -232,20 +232,20 @@ TEST_F(Attachment, SnapshotCopiesUntilTwoCopiesAgreeAndAtMostEightTimes) {
         {"written before every copy", 99, 8},
     };
     for (const auto& row : rows) {
-        writeFile(fileName, patternBytes(120));
+        writeFile(fileName, patternBytes(recordSize));
         VXStatistics* statistics = obtain();
         ASSERT_TRUE(VXStatistics::isShared(statistics));
         auto* live = reinterpret_cast<unsigned char*>(statistics);
         seam::resetSeam();
         seam::beforeCall(seam::Call::CopyFromView, [&row, live](unsigned copy) {
             if (copy <= row.writesBeforeCopies) {
-                live[copy % 120] = static_cast<unsigned char>(copy);
+                live[copy % recordSize] = static_cast<unsigned char>(copy);
             }
         });
         VXStatistics snapshot;
         EXPECT_TRUE(VXStatistics::takeSnapshot(*statistics, snapshot)) << row.name;
         EXPECT_EQ(seam::callCount(seam::Call::CopyFromView), row.copies) << row.name;
-        EXPECT_EQ(std::memcmp(&snapshot, live, 120), 0) << row.name << ": not the last copy";
+        EXPECT_EQ(std::memcmp(&snapshot, live, recordSize), 0) << row.name << ": not the last copy";
         seam::resetSeam();
         delete statistics;
     }
@@ -257,7 +257,7 @@ TEST_F(Attachment, SnapshotCopiesUntilTwoCopiesAgreeAndAtMostEightTimes) {
 // never shown bytes that are not the record's.
 TEST_F(Attachment, SnapshotOfARecordWhoseFileShrankTakesTheFailurePath) {
     for (const std::uintmax_t cutTo : {0U, 60U}) {
-        writeFile(fileName, patternBytes(120));
+        writeFile(fileName, patternBytes(recordSize));
         VXStatistics* statistics = obtain();
         ASSERT_TRUE(VXStatistics::isShared(statistics));
         streams.clear();
@@ -280,8 +280,8 @@ TEST_F(Attachment, SnapshotOfARecordWhoseFileShrankTakesTheFailurePath) {
 // controller's record, lets go of the file it opened (left empty, as created) and measures
 // nothing of it.
 TEST_F(Attachment, AControllerStartingMeanwhileGivesItsRecord) {
-    unsigned char record[120];
-    std::memcpy(record, patternBytes(120, 9).data(), sizeof record);
+    unsigned char record[recordSize];
+    std::memcpy(record, patternBytes(recordSize, 9).data(), sizeof record);
     const ControllerMapping controller(record);
     ASSERT_TRUE(controller.ok());
     seam::resetSeam();

@@ -48,7 +48,7 @@ std::string console(const std::string& text) {
 #endif
 }
 
-// Writes a record's 120 bytes to a file in the scratch folder, for the controller peer to hold.
+// Writes a record's bytes to a file in the scratch folder, for the controller peer to hold.
 std::string recordFile(const RecordImage& image, const std::string& name = "record.bin") {
     const std::string path = scratchDirectory() + "/" + name;
     writeFile(path, std::string(reinterpret_cast<const char*>(image.bytes), sizeof image.bytes));
@@ -94,7 +94,7 @@ TEST_F(EndToEnd, CreatesTheMissingFileAndShowsTheEmptyReport) {
     EXPECT_EQ(result.exitCode, 0);
     expectBox(result, usingFile, caption, emptyReport, MB_ICONINFORMATION);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(readFile(fileName), std::string(120, '\0'));
+    EXPECT_EQ(readFile(fileName), std::string(recordSize, '\0'));
 }
 
 TEST_F(EndToEnd, ShowsTheControllersRecordWithoutTouchingTheFile) {
@@ -120,7 +120,7 @@ TEST_F(EndToEnd, IgnoresItsArguments) {
     const ProgramRun result = run({program, "--help", "/?", "vexmoor_stat.dat", "-x"});
     EXPECT_EQ(result.exitCode, 0);
     expectBox(result, usingFile, caption, emptyReport, MB_ICONINFORMATION);
-    EXPECT_EQ(readFile(fileName), std::string(120, '\0'));
+    EXPECT_EQ(readFile(fileName), std::string(recordSize, '\0'));
 
     std::filesystem::remove(fileName);
     std::filesystem::create_directory(fileName);
@@ -256,7 +256,7 @@ class ReadOnlyFolder {
 TEST_F(EndToEnd, AFileCutShortByTheHostNeverEndsTheProgram) {
     const RecordImage image = workedExample();
     const int runs = underQemu() ? 12 : 40;
-    writeFile(fileName, std::string(reinterpret_cast<const char*>(image.bytes), 120));
+    writeFile(fileName, std::string(reinterpret_cast<const char*>(image.bytes), recordSize));
     for (const bool readOnly : {false, true}) {
         const char* access = readOnly ? "read-only" : "writable";
         std::unique_ptr<ReadOnlyFolder> readOnlyFolder;
@@ -305,7 +305,7 @@ TEST_F(EndToEnd, AFileCutShortByTheHostNeverEndsTheProgram) {
         // Otherwise the cut never met a run and this test proved nothing.
         EXPECT_GT(failures, 0) << access;
         // The cutter writes the record back before it stops.
-        writeFile(fileName, std::string(reinterpret_cast<const char*>(image.bytes), 120));
+        writeFile(fileName, std::string(reinterpret_cast<const char*>(image.bytes), recordSize));
     }
 }
 #endif
@@ -582,15 +582,15 @@ TEST_F(EndToEnd, ARecordTheUserMayReadButNotWriteIsShown) {
         bool folderWritable; // may the program create files where it runs
         int exitCode;
     } rows[] = {
-        {"readable object", true, readable, 120, true, 0},
+        {"readable object", true, readable, recordSize, true, 0},
         // A view of an empty object fails: the program then maps the file, whose object by the
         // name is the controller's again, and refused.
         {"readable empty object", true, readable, 0, true, 1},
-        {"readable file", false, readable, 120, false, 0},
+        {"readable file", false, readable, recordSize, false, 0},
         {"readable file longer than a record", false, readable, 4096, false, 0},
         {"readable file shorter than a record", false, readable, 60, false, 1},
-        {"object of its owner only", true, ownerOnly, 120, true, 1},
-        {"file of its owner only", false, ownerOnly, 120, false, 1},
+        {"object of its owner only", true, ownerOnly, recordSize, true, 1},
+        {"file of its owner only", false, ownerOnly, recordSize, false, 1},
     };
     for (const auto& row : rows) {
         const ScopedWorkDirectory folder;
@@ -633,8 +633,9 @@ TEST_F(EndToEnd, ARecordTheUserMayReadButNotWriteIsShown) {
                 << row.name;
         }
         if (row.object) {
-            if (row.length == 120) {
-                EXPECT_EQ(std::memcmp(controllerObject->record(), image.bytes, 120), 0) << row.name;
+            if (row.length == recordSize) {
+                EXPECT_EQ(std::memcmp(controllerObject->record(), image.bytes, recordSize), 0)
+                    << row.name;
             }
             // A readable object is shown without touching the folder. One that refuses even
             // reading is passed by, and the file is opened (and so created) before the object

@@ -89,7 +89,7 @@ class Faults : public ::testing::Test {
 TEST_F(Faults, AnyStatisticsFileGivesAReportAndKeepsItsBytes) {
     std::mt19937 random(20261215);
     std::uniform_int_distribution<std::size_t> lengths(0, 4096);
-    std::vector<std::size_t> cases = {0, 1, 119, 120, 121, 4096};
+    std::vector<std::size_t> cases = {0, 1, recordSize - 1, recordSize, recordSize + 1, 4096};
     for (int i = 0; i < 40; ++i) {
         cases.push_back(lengths(random));
     }
@@ -104,8 +104,8 @@ TEST_F(Faults, AnyStatisticsFileGivesAReportAndKeepsItsBytes) {
         EXPECT_EQ(result.exitCode, 0) << context;
         expectWellFormedReport(result.out, context);
         std::string expected = content;
-        if (expected.size() < 120) {
-            expected.resize(120, '\0');
+        if (expected.size() < recordSize) {
+            expected.resize(recordSize, '\0');
         }
         EXPECT_EQ(readFile(fileName), expected) << context;
     }
@@ -113,7 +113,7 @@ TEST_F(Faults, AnyStatisticsFileGivesAReportAndKeepsItsBytes) {
 
 TEST_F(Faults, ARecordRewrittenWhileItIsReadGivesWellFormedReports) {
     constexpr int runs = 300;
-    writeFile("record.bin", std::string(120, '\x11'));
+    writeFile("record.bin", std::string(recordSize, '\x11'));
     // One controller holds the record and rewrites it without pause while a loop runs vxstats.
     const std::string loop = "i=0; while [ $i -lt " + std::to_string(runs) +
                              " ]; do \"$0\" >out.$i 2>err.$i; echo $? >code.$i; i=$((i+1)); done";
@@ -460,7 +460,7 @@ void expectReportOrWarning(const ProgramRun& result, const std::string& context,
 }
 
 TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
-    const std::string content = patternBytes(120);
+    const std::string content = patternBytes(recordSize);
     writeFile(fileName, content);
     const std::filesystem::path file = std::filesystem::absolute(fileName);
     std::array<unsigned, 2> outcomes{};
@@ -479,7 +479,7 @@ TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
     }
     // The program never wrote the record: what the file holds is the loop's or zeros.
     const std::string last = readFile(fileName);
-    EXPECT_TRUE(last == content || last == std::string(120, '\0') || last.empty());
+    EXPECT_TRUE(last == content || last == std::string(recordSize, '\0') || last.empty());
     // Both ways out are taken (measured: 15 to 85 of 100 runs each), or the loop has stopped
     // reaching the program while it reads.
     EXPECT_GT(outcomes[0], 0u);
@@ -487,8 +487,8 @@ TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
 }
 
 TEST_F(Faults, AControllerObjectShrinkingWhileMappedNeverKillsTheProgram) {
-    unsigned char record[120];
-    std::memcpy(record, patternBytes(120).data(), sizeof record);
+    unsigned char record[recordSize];
+    std::memcpy(record, patternBytes(recordSize).data(), sizeof record);
     const ControllerMapping controllerObject(record);
     ASSERT_TRUE(controllerObject.ok());
     const int object = shm_open("/VXStatistics", O_RDWR, 0);
@@ -497,7 +497,7 @@ TEST_F(Faults, AControllerObjectShrinkingWhileMappedNeverKillsTheProgram) {
     std::array<unsigned, 2> outcomes{};
     {
         const ShrinkingLoop loop([object, &failedResizes](bool full) {
-            failedResizes += ftruncate(object, full ? 120 : 0) != 0 ? 1 : 0;
+            failedResizes += ftruncate(object, full ? recordSize : 0) != 0 ? 1 : 0;
         });
         for (int i = 0; i < 100; ++i) {
             expectReportOrWarning(run({program}), "run " + std::to_string(i), outcomes);

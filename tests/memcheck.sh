@@ -29,7 +29,8 @@ expect() { # NAME EXPECTED-EXIT COMMAND...
 }
 
 mkdir "$work/created" "$work/attached" "$work/failed" "$work/failed/vexmoor_stat.dat"
-head -c 120 /dev/urandom >"$work/record.bin"
+# More than a record of random bytes: the controller holds the first record's worth.
+head -c 4096 /dev/urandom >"$work/record.bin"
 cd "$work/created" && expect file-created 0 $memcheck "$program"
 cd "$work/attached" && expect controller-attached 0 "$controller" "$work/record.bin" $memcheck "$program"
 cd "$work/failed" && expect nothing-attached 1 $memcheck "$program"

@@ -6,13 +6,15 @@
 // held by the running controller in memory or backed by a statistics file.
 #pragma once
 
+#include "VXStatistics.h"
+
 #include <cstddef>
 
 class ControllerMapping {
   public:
-    static constexpr std::size_t recordSize = 120;
+    static constexpr std::size_t recordSize = sizeof(VXStatistics);
 
-    // Creates the object holding these 120 bytes; ok() tells whether it could. With a backing
+    // Creates the object holding these bytes; ok() tells whether it could. With a backing
     // file, the object is made over that file (created or grown to the record's size), as a
     // controller that keeps its statistics on disk does; off Windows, where a file-backed object
     // has no name, the file itself is mapped and no object is created.

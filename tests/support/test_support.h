@@ -5,6 +5,7 @@
 // Small helpers shared by the tests: record images, locale choice and byte-exact comparison.
 #pragma once
 
+#include "VXStatistics.h"
 #include "win32.h"
 
 #include <cstdint>
@@ -174,9 +175,12 @@ inline std::string visible(const std::string& text) {
     return shown;
 }
 
-// A record's 120-byte image, as the mapping or the file holds it.
+// The record's size, as the mapping and the file hold it.
+constexpr std::size_t recordSize = sizeof(VXStatistics);
+
+// A record's image, as the mapping or the file holds it.
 struct RecordImage {
-    alignas(8) unsigned char bytes[120] = {};
+    alignas(8) unsigned char bytes[recordSize] = {};
 
     template <typename Record> Record& as() { return *reinterpret_cast<Record*>(bytes); }
 

@@ -8,10 +8,10 @@
 # which wine's mapping writes through to the Linux file, and the native vxstats started in the
 # same folder reads the live record from it. Each report must be exactly a report of one of the
 # records the controller holds, as the native program writes it from a plain copy of the file.
-# Usage: linux-host.sh RUN-UNDER-WINE PREFIX VXCONTROLLER-EXE NATIVE-VXSTATS
+# Usage: linux-host.sh RUN-UNDER-WINE PREFIX VXCONTROLLER-EXE NATIVE-VXSTATS RECORD-SIZE
 # Exits 77 (skipped) when the native program has not been built.
 set -eu
-runner=$1 prefix=$2 controller=$3 native=$4
+runner=$1 prefix=$2 controller=$3 native=$4 record_size=$5
 if [ ! -x "$native" ]; then
     echo "skipped: no native vxstats at $native; build the native preset first"
     exit 77
@@ -34,6 +34,10 @@ record 2026 12 2 15 13 44 15 0  2026 12 2 15 14 2 9 250  2026 11 1 30 8 0 0 0 \
 record 2025 3 1 17 1 2 3 4  2025 4 2 22 5 6 7 8  2024 2 4 29 9 10 11 12 \
     2024 3 5 1 13 14 15 16  2023 7 6 8 17 18 19 20  2023 8 2 15 21 22 23 24 \
     1 2 3 4 5 6 >second.bin
+for name in first second; do
+    [ "$(wc -c <"$name.bin")" -eq "$record_size" ] ||
+        { echo "$name.bin is no record of $record_size bytes: the records here need the type's new fields" >&2; exit 1; }
+done
 
 # What the native program shows for each record read from a plain file.
 for name in first second; do
