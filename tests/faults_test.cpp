@@ -459,31 +459,60 @@ void expectReportOrWarning(const ProgramRun& result, const std::string& context,
     EXPECT_EQ(result.err.rfind("Cannot open statistics file: ", 0), 0u) << context;
 }
 
+// A program that may write the file may grow one it finds cut to nothing, and report its zeros. One
+// that may only read it grows nothing and reads the record through the file: it shows the record
+// or the warning, never zeros. Read-only holds for the program whoever runs the test: as root it
+// runs as the user nobody, as anyone else the file is made read-only.
 TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
     const std::string content = patternBytes(recordSize);
-    writeFile(fileName, content);
-    const std::filesystem::path file = std::filesystem::absolute(fileName);
-    std::array<unsigned, 2> outcomes{};
-    {
-        const ShrinkingLoop loop([&file, &content](bool full) {
-            if (full) {
-                writeFile(file.string(), content);
-            } else {
-                std::error_code ignored;
-                std::filesystem::resize_file(file, 0, ignored);
+    const bool root = geteuid() == 0;
+    std::filesystem::copy_file(program, "vxstats");
+    ProgramLaunch launch;
+    launch.commandLine = {std::filesystem::absolute("vxstats").string()};
+    launch.directory = std::filesystem::current_path().string();
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        namespace fs = std::filesystem;
+        writeFile(fileName, content);
+        launch.unprivileged = readOnly && root;
+        fs::permissions(fileName, readOnly && !root
+                                      ? fs::perms::owner_read
+                                      : fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::others_read);
+        // The premise: from the program's side, the file cannot be opened for writing.
+        ProgramLaunch writable = launch;
+        writable.commandLine = {"/usr/bin/test", "-w", fileName};
+        ASSERT_EQ(runProgram(writable).exitCode, readOnly ? 1 : 0);
+        const ProgramRun reference = runProgram(launch);
+        ASSERT_EQ(reference.exitCode, 0) << reference.err;
+
+        const std::filesystem::path file = std::filesystem::absolute(fileName);
+        std::array<unsigned, 2> outcomes{};
+        {
+            const ShrinkingLoop loop([&file, &content](bool full) {
+                if (full) {
+                    writeFile(file.string(), content);
+                } else {
+                    std::error_code ignored;
+                    std::filesystem::resize_file(file, 0, ignored);
+                }
+            });
+            for (int i = 0; i < 100; ++i) {
+                const ProgramRun result = runProgram(launch);
+                expectReportOrWarning(result, "run " + std::to_string(i), outcomes);
+                if (readOnly && result.exitCode == 0) {
+                    EXPECT_EQ(visible(result.out), visible(reference.out)) << "run " << i;
+                }
             }
-        });
-        for (int i = 0; i < 100; ++i) {
-            expectReportOrWarning(run({program}), "run " + std::to_string(i), outcomes);
         }
+        // The program never wrote the record: what the file holds is the loop's or zeros.
+        const std::string last = readFile(fileName);
+        EXPECT_TRUE(last == content || last == std::string(recordSize, '\0') || last.empty());
+        // Both ways out are taken (measured: 15 to 85 of 100 runs each), or the loop has stopped
+        // reaching the program while it reads.
+        EXPECT_GT(outcomes[0], 0u);
+        EXPECT_GT(outcomes[1], 0u);
     }
-    // The program never wrote the record: what the file holds is the loop's or zeros.
-    const std::string last = readFile(fileName);
-    EXPECT_TRUE(last == content || last == std::string(recordSize, '\0') || last.empty());
-    // Both ways out are taken (measured: 15 to 85 of 100 runs each), or the loop has stopped
-    // reaching the program while it reads.
-    EXPECT_GT(outcomes[0], 0u);
-    EXPECT_GT(outcomes[1], 0u);
 }
 
 TEST_F(Faults, AControllerObjectShrinkingWhileMappedNeverKillsTheProgram) {
