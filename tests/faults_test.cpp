@@ -5,6 +5,7 @@
 // The native program against what a disk, a busy controller or its own console can do to it:
 // statistics files of any length and content, a record rewritten while it is read, and standard
 // streams that are closed or lead nowhere.
+#include "StatisticsReport.h"
 #include "program_run.h"
 #include "test_support.h"
 
@@ -51,8 +52,8 @@ constexpr char caption[] = "Vexmoor Statistics Utility ver 1.01";
 const std::string usingFile = "Using vexmoor_stat.dat log file.\n";
 
 // The shape every information box must have, whatever the record held: the side message, the
-// caption, then nineteen report lines (eighteen line feeds, no carriage return, no control
-// character but tab) and the stand-in box's closing line feed.
+// caption, then the report's lines (a line feed between each two, no carriage return, no control
+// character but tab), the last one's label, and the stand-in box's closing line feed.
 void expectWellFormedReport(const std::string& out, const std::string& context) {
     ASSERT_EQ(out.compare(0, usingFile.size(), usingFile), 0) << context;
     const std::string box = out.substr(usingFile.size());
@@ -63,12 +64,15 @@ void expectWellFormedReport(const std::string& out, const std::string& context) 
     ASSERT_FALSE(report.empty());
     EXPECT_EQ(report.back(), '\n') << context;
     const std::string text = report.substr(0, report.size() - 1);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 18) << context;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
+              std::size(reportLines) - 1)
+        << context;
     EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return (byte < 0x20 && c != '\t' && c != '\n') || byte == 0x7F;
     })) << context;
-    EXPECT_NE(text.find("\nLong speaker timeouts:\t"), std::string::npos) << context;
+    EXPECT_NE(text.find(std::string("\n") + std::end(reportLines)[-1].label), std::string::npos)
+        << context;
 }
 
 class Faults : public ::testing::Test {

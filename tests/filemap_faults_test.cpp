@@ -58,7 +58,7 @@ TEST_F(FileMapFaults, EachFailingStepSavesItsCodeAndReleasesWhatItHeld) {
     for (const FailureRow& row : rows) {
         seam::resetSeam();
         std::filesystem::remove(fileName);
-        unsigned char record[120] = {7};
+        unsigned char record[recordSize] = {7};
         std::unique_ptr<ControllerMapping> controller;
         if (row.controllerRunning) {
             controller = std::make_unique<ControllerMapping>(record);
@@ -116,7 +116,7 @@ TEST_F(FileMapFaults, SavesTheCodeBeforeAReleaseCanChangeIt) {
 }
 
 TEST_F(FileMapFaults, AttachedByNameNeverMeasuresAFile) {
-    unsigned char record[120] = {};
+    unsigned char record[recordSize] = {};
     const ControllerMapping controller(record);
     ASSERT_TRUE(controller.ok());
     const auto map = makeMap();

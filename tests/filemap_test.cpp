@@ -29,8 +29,8 @@ class FileMapTest : public ::testing::Test {
 };
 
 TEST_F(FileMapTest, AttachesToTheControllersObjectByName) {
-    unsigned char record[120];
-    std::memcpy(record, patternBytes(120).data(), sizeof record);
+    unsigned char record[recordSize];
+    std::memcpy(record, patternBytes(recordSize).data(), sizeof record);
     const ControllerMapping controller(record);
     ASSERT_TRUE(controller.ok());
 

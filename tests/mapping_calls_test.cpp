@@ -170,8 +170,8 @@ TEST_F(MappingCalls, NamedObjectsAreFoundByNameAndHandedOutAgain) {
     EXPECT_EQ(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, "VXStatistics"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 
-    unsigned char record[120];
-    std::memcpy(record, patternBytes(120).data(), sizeof record);
+    unsigned char record[recordSize];
+    std::memcpy(record, patternBytes(recordSize).data(), sizeof record);
     const ControllerMapping controller(record);
     ASSERT_TRUE(controller.ok());
 
@@ -378,7 +378,7 @@ unsigned inheritableDescriptors() {
 // Natively a handle is a descriptor, and it reaches child programs only when the caller asked
 // for an inheritable handle, as on Windows.
 TEST_F(MappingCalls, HandlesReachChildProgramsOnlyWhenInheritable) {
-    unsigned char record[120] = {};
+    unsigned char record[recordSize] = {};
     const ControllerMapping controller(record);
     ASSERT_TRUE(controller.ok());
     for (const BOOL inherit : {FALSE, TRUE}) {

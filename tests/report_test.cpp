@@ -82,13 +82,17 @@ TEST_F(Report, ShowsExactTextForATableOfRecords) {
     }
 }
 
-TEST_F(Report, HasNineteenLinesEndingInOneNul) {
+// The exact texts above show each line; here the shape, whatever the record holds: a line feed
+// between each two of the report's lines, none after the last, and one NUL at the end.
+TEST_F(Report, HasItsLinesEndingInOneNul) {
     RecordImage allOnes;
     std::fill(std::begin(allOnes.bytes), std::end(allOnes.bytes), 0xFF);
     RecordImage images[] = {RecordImage{}, workedExample(), allOnes};
     for (std::size_t row = 0; row < std::size(images); ++row) {
         const std::string text = reportOf(images[row]);
-        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 18) << "row " << row;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
+                  std::size(reportLines) - 1)
+            << "row " << row;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 0) << "row " << row;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\0'), 1) << "row " << row;
         ASSERT_FALSE(text.empty());
