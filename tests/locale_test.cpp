@@ -8,12 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #ifndef _WIN32
 #include <langinfo.h>
 #include <locale.h>
 #endif
-
-#include <string>
 
 namespace {
 
@@ -166,6 +167,44 @@ TEST_F(EnglishLocale, ReportsInsufficientBuffer) {
     // Wine fills the buffer with a cut-off, unterminated text.
     EXPECT_TODO_WINE(tooSmall.text == untouched);
     EXPECT_TODO_WINE(timeTooSmall.text == untouched);
+}
+
+// A negative size, or a size without a buffer, is refused, as on Windows. The stand-in refuses
+// what the program never passes, too: another locale, a picture, no date.
+TEST_F(EnglishLocale, RefusesArgumentsItDoesNotTake) {
+    const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
+    char buffer[80];
+    const struct {
+        const char* name;
+        LCID locale;
+        const SYSTEMTIME* stamp;
+        const char* picture;
+        char* text;
+        int size;
+        bool standInOnly;
+    } rows[] = {
+        {"negative size", LOCALE_USER_DEFAULT, &time, nullptr, buffer, -1, false},
+        {"size without a buffer", LOCALE_USER_DEFAULT, &time, nullptr, nullptr, 10, false},
+        {"another locale", 0x0409, &time, nullptr, buffer, sizeof buffer, true},
+        {"a picture", LOCALE_USER_DEFAULT, &time, "yyyy", buffer, sizeof buffer, true},
+        {"no date", LOCALE_USER_DEFAULT, nullptr, nullptr, buffer, sizeof buffer, true},
+    };
+    for (const auto& row : rows) {
+        if (row.standInOnly && underWine()) {
+            continue;
+        }
+        for (const bool date : {true, false}) {
+            std::memcpy(buffer, untouched.c_str(), untouched.size() + 1);
+            SetLastError(sentinel);
+            const int result = date ? GetDateFormatA(row.locale, DATE_LONGDATE | LOCALE_USE_CP_ACP,
+                                                     row.stamp, row.picture, row.text, row.size)
+                                    : GetTimeFormatA(row.locale, LOCALE_USE_CP_ACP, row.stamp,
+                                                     row.picture, row.text, row.size);
+            EXPECT_EQ(result, 0) << row.name << (date ? ", date" : ", time");
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << row.name;
+            EXPECT_EQ(std::string(buffer), untouched) << row.name;
+        }
+    }
 }
 
 TEST_F(EnglishLocale, SizeZeroAsksForTheLength) {

@@ -4,6 +4,7 @@
 
 // The program's own version information, read the way the caption is taken.
 #include "FileVerInfo.h"
+#include "test_seam.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,11 @@ TEST(VersionInfo, AFileWithoutOneGivesNothing) {
 #else
     const std::string other = "/bin/true";
 #endif
+    // No block, so nothing is allocated for one.
+    seam::resetSeam();
     const FileVerInfo info(widen(other).c_str());
     EXPECT_EQ(info.queryValue(nullptr), nullptr);
+    EXPECT_EQ(seam::callCount(seam::Call::LocalAlloc), 0u);
     const FileVerInfo missing(L"no-such-program");
     EXPECT_EQ(missing.queryValue(nullptr), nullptr);
     const FileVerInfo unnamed(L"");

@@ -114,7 +114,6 @@ std::string TextEncoder::convert(const icu::UnicodeString& text) const {
     std::string utf8;
     text.toUTF8String(utf8);
     std::string bytes;
-    iconv(fromUtf8, nullptr, nullptr, nullptr, nullptr);
     char* in = utf8.data();
     std::size_t inLeft = utf8.size();
     while (inLeft > 0) {
@@ -133,7 +132,8 @@ std::string TextEncoder::convert(const icu::UnicodeString& text) const {
         }
     }
     // A set may hold a character back until it knows the next one (kana that a following mark
-    // would combine with, in EUC-JISX0213): the end of the text lets it go.
+    // would combine with, in EUC-JISX0213): the end of the text lets it go,
+    // and leaves the converter in its first state for the next text.
     char tail[16];
     char* out = tail;
     std::size_t outLeft = sizeof tail;
