@@ -81,6 +81,20 @@ class EndToEnd : public ::testing::Test {
 #endif
     }
 
+#ifndef _WIN32
+    // Runs the program as the user nobody in the current folder. Another user must be able to
+    // start it wherever the build tree lies, so it runs a copy of the program from this folder.
+    static ProgramRun runAsNobodyHere() {
+        const std::string copy = (std::filesystem::current_path() / "vxstats").string();
+        std::filesystem::copy_file(program, copy);
+        ProgramLaunch launch;
+        launch.commandLine = {copy};
+        launch.directory = std::filesystem::current_path().string();
+        launch.unprivileged = true;
+        return runProgram(launch);
+    }
+#endif
+
     // Each program, copied into the folder and started from inside it or by its whole path,
     // shows the empty report under its caption.
     static void runFromFolder(const std::vector<std::string>& programs,
@@ -612,15 +626,7 @@ TEST_F(EndToEnd, ARecordTheUserMayReadButNotWriteIsShown) {
                             ? fs::perms::all
                             : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
-        // The other user must be able to start the program wherever the build tree lies, so it
-        // runs a copy of the program from this folder.
-        const std::string copy = (fs::current_path() / "vxstats").string();
-        fs::copy_file(program, copy);
-        ProgramLaunch launch;
-        launch.commandLine = {copy};
-        launch.directory = fs::current_path().string();
-        launch.unprivileged = true;
-        const ProgramRun result = runProgram(launch);
+        const ProgramRun result = runAsNobodyHere();
 
         EXPECT_EQ(result.exitCode, row.exitCode) << row.name << ": " << result.err;
         if (row.exitCode == 0) {
@@ -697,13 +703,7 @@ TEST_F(EndToEnd, AnotherAccountsObjectIsPassedOverForTheUsersOwnFile) {
         ASSERT_TRUE(controllerObject.ok());
         ASSERT_EQ(chown("/dev/shm/VXStatistics", row.owner, row.owner), 0);
         fs::permissions("/dev/shm/VXStatistics", row.mode);
-        const std::string copy = (fs::current_path() / "vxstats").string();
-        fs::copy_file(program, copy);
-        ProgramLaunch launch;
-        launch.commandLine = {copy};
-        launch.directory = fs::current_path().string();
-        launch.unprivileged = true;
-        const ProgramRun result = runProgram(launch);
+        const ProgramRun result = runAsNobodyHere();
 
         EXPECT_EQ(result.exitCode, 0) << result.err;
         expectBox(result, usingFile, caption, row.report, MB_ICONINFORMATION);
