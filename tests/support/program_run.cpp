@@ -10,6 +10,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #ifdef _WIN32
@@ -249,6 +252,15 @@ bool readAndCloseBox(HANDLE process, const ProgramLaunch& launch, ProgramRun& ru
     return false;
 }
 
+// What a file holds from `offset` on. The trace file grows with every program the tests start
+// (tens of megabytes over a few runs of the suite): read whole for each program, it outgrew the
+// memory of a 32-bit test (std::bad_alloc).
+std::string readFileFrom(const std::string& path, std::uintmax_t offset) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // Wine writes a program's debug trace to the unix standard error it inherited, which the test
 // command sends to the file named by VX_WINE_TRACE.
 std::string traceFile() {
@@ -282,7 +294,8 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     startup.hStdError = err;
     std::string line = quoted(launch.commandLine);
     const std::string tracePath = traceFile();
-    const std::size_t traceBefore = readFile(tracePath).size();
+    std::error_code noTrace;
+    const std::uintmax_t traceBefore = std::filesystem::file_size(tracePath, noTrace);
     // The relay trace (limited to MessageBoxA by the prefix's registry) shows the box's style.
     SetEnvironmentVariableA("WINEDEBUG", "-all,+relay");
     // The child inherits this process's environment; the launch's variables are set for it and
@@ -319,7 +332,7 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     run.exitCode = static_cast<int>(exitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    run.style = styleFromTrace(readFile(tracePath).substr(traceBefore));
+    run.style = styleFromTrace(readFileFrom(tracePath, noTrace ? 0 : traceBefore));
     run.err = launch.oneFileForBoth ? "" : withoutWineTrace(readFile(errPath));
     run.out = launch.oneFileForBoth ? withoutWineTrace(readFile(outPath)) : readFile(outPath);
     return run;
