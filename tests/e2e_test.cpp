@@ -620,6 +620,13 @@ TEST_F(EndToEnd, ARecordTheUserMayReadButNotWriteIsShown) {
             writeFile(fileName, fileBefore);
             fs::permissions(fileName, row.mode);
         }
+        // The premise: the program's user may not write the object or the file.
+        ProgramLaunch writable;
+        writable.commandLine = {"/usr/bin/test", "-w",
+                                row.object ? "/dev/shm/VXStatistics" : fileName};
+        writable.directory = fs::current_path().string();
+        writable.unprivileged = true;
+        ASSERT_EQ(runProgram(writable).exitCode, 1) << row.name << ": the program could write it";
         const auto timeBefore = row.object ? fs::file_time_type{} : fs::last_write_time(fileName);
         fs::permissions(fs::current_path(),
                         row.folderWritable

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -267,7 +268,10 @@ class ScopedMedium {
         }
         makeEntryThere();
         if (kind == Medium::ReadOnlyDisk) {
-            mounted = mounted && mount(nullptr, ".", nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+            // Read-only for root too: writing is refused by the medium, not by permissions.
+            mounted = mounted &&
+                      mount(nullptr, ".", nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0 &&
+                      access(".", W_OK) != 0 && errno == EROFS;
         }
     }
     ~ScopedMedium() {
