@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -50,29 +49,21 @@ int main() {
     if (view == MAP_FAILED) {
         return 1;
     }
-    const auto* record = static_cast<const char*>(view);
     std::printf("Using vexmoor_stat.dat log file.\nVexmoor Statistics Utility ver 1.01\n");
     for (const ReportLine& line : reportLines) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, record + line.field, sizeof value);
         switch (line.kind) {
         case ReportLine::Text:
             std::printf("%s\n", line.label);
             break;
-        case ReportLine::Timestamp: {
-            SYSTEMTIME time;
-            std::memcpy(&time, record + line.field, sizeof time);
-            stamp(line.label, time);
+        case ReportLine::Timestamp:
+            stamp(line.label, line.timestampIn(view));
             break;
-        }
         case ReportLine::Milliseconds:
-            duration(line.label, value);
-            break;
         case ReportLine::Seconds:
-            duration(line.label, std::uint64_t{value} * 1000);
+            duration(line.label, line.millisecondsIn(view));
             break;
         case ReportLine::Count:
-            std::printf("%s%u\n", line.label, value);
+            std::printf("%s%u\n", line.label, line.numberIn(view));
             break;
         }
     }

@@ -63,12 +63,6 @@ std::uint64_t durationValue(const std::string& text) {
     return total;
 }
 
-template <typename Field> Field fieldAt(const unsigned char* record, std::size_t offset) {
-    Field field;
-    std::memcpy(&field, record + offset, sizeof field);
-    return field;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,23 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(value.empty(), "header and blank lines exact");
             break;
         case ReportLine::Timestamp: {
-            const bool unset = fieldAt<SYSTEMTIME>(record, line.field).wDay == 0;
+            const bool unset = line.timestampIn(record).wDay == 0;
             check(unset == (value == "N/A"), "N/A exactly for an unset timestamp");
             check(unset || value.find("  ") != std::string::npos, "date and time apart");
             break;
         }
         case ReportLine::Milliseconds:
-            check(durationValue(value) == fieldAt<std::uint32_t>(record, line.field),
-                  "duration adds up");
-            break;
         case ReportLine::Seconds:
-            check(durationValue(value) ==
-                      std::uint64_t{fieldAt<std::uint32_t>(record, line.field)} * 1000,
-                  "duration adds up");
+            check(durationValue(value) == line.millisecondsIn(record), "duration adds up");
             break;
         case ReportLine::Count:
-            check(value == std::to_string(fieldAt<std::uint32_t>(record, line.field)),
-                  "counter unsigned");
+            check(value == std::to_string(line.numberIn(record)), "counter unsigned");
             break;
         }
     }

@@ -6,7 +6,6 @@
 #include "StatisticsReport.h"
 
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -101,16 +100,6 @@ void writeTimestamp(std::ostream& out, const SYSTEMTIME& stamp) {
     }
 }
 
-namespace {
-
-template <typename Field> Field fieldAt(const VXStatistics& statistics, std::size_t offset) {
-    Field field;
-    std::memcpy(&field, reinterpret_cast<const char*>(&statistics) + offset, sizeof field);
-    return field;
-}
-
-} // namespace
-
 void writeStatisticsReport(std::ostream& out, const VXStatistics& statistics) {
     for (const ReportLine& line : reportLines) {
         if (&line != std::begin(reportLines)) {
@@ -121,16 +110,14 @@ void writeStatisticsReport(std::ostream& out, const VXStatistics& statistics) {
         case ReportLine::Text:
             break;
         case ReportLine::Timestamp:
-            writeTimestamp(out, fieldAt<SYSTEMTIME>(statistics, line.field));
+            writeTimestamp(out, line.timestampIn(&statistics));
             break;
         case ReportLine::Milliseconds:
-            writeDuration(out, fieldAt<DWORD>(statistics, line.field));
-            break;
         case ReportLine::Seconds:
-            writeDuration(out, std::uint64_t{fieldAt<DWORD>(statistics, line.field)} * msPerSecond);
+            writeDuration(out, line.millisecondsIn(&statistics));
             break;
         case ReportLine::Count:
-            out << std::uint32_t{fieldAt<DWORD>(statistics, line.field)};
+            out << line.numberIn(&statistics);
             break;
         }
     }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 
 // std::strstream is the stream whose buffer the message box shows as one NUL-terminated text;
@@ -28,6 +29,20 @@ struct ReportLine {
     Kind kind;
     const char* label;
     std::size_t field;
+
+    // The line's field in a record's image (which need not be aligned): a timestamp, a number, or
+    // for Milliseconds and Seconds the duration in milliseconds.
+    SYSTEMTIME timestampIn(const void* record) const { return fieldIn<SYSTEMTIME>(record); }
+    std::uint32_t numberIn(const void* record) const { return fieldIn<std::uint32_t>(record); }
+    std::uint64_t millisecondsIn(const void* record) const {
+        return std::uint64_t{numberIn(record)} * (kind == Seconds ? 1000 : 1);
+    }
+
+    template <typename Field> Field fieldIn(const void* record) const {
+        Field value;
+        std::memcpy(&value, static_cast<const char*>(record) + field, sizeof value);
+        return value;
+    }
 };
 
 // The report's lines in order, blank lines included: its one description, which the report is
