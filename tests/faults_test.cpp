@@ -482,6 +482,9 @@ TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
         SCOPED_TRACE(readOnly ? "read-only" : "writable");
         namespace fs = std::filesystem;
         writeFile(fileName, content);
+        // The cutter keeps writing through a descriptor opened before the file is made read-only.
+        const int writer = open(fileName, O_RDWR | O_CLOEXEC);
+        ASSERT_NE(writer, -1);
         launch.unprivileged = readOnly && root;
         fs::permissions(fileName, readOnly && !root
                                       ? fs::perms::owner_read
@@ -494,16 +497,14 @@ TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
         const ProgramRun reference = runProgram(launch);
         ASSERT_EQ(reference.exitCode, 0) << reference.err;
 
-        const std::filesystem::path file = std::filesystem::absolute(fileName);
         std::array<unsigned, 2> outcomes{};
+        std::atomic<int> failedWrites{0};
         {
-            const ShrinkingLoop loop([&file, &content](bool full) {
-                if (full) {
-                    writeFile(file.string(), content);
-                } else {
-                    std::error_code ignored;
-                    std::filesystem::resize_file(file, 0, ignored);
-                }
+            const ShrinkingLoop loop([writer, &content, &failedWrites](bool full) {
+                const bool done = full ? pwrite(writer, content.data(), content.size(), 0) ==
+                                             static_cast<ssize_t>(content.size())
+                                       : ftruncate(writer, 0) == 0;
+                failedWrites += done ? 0 : 1;
             });
             for (int i = 0; i < 100; ++i) {
                 const ProgramRun result = runProgram(launch);
@@ -513,6 +514,8 @@ TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
                 }
             }
         }
+        close(writer);
+        EXPECT_EQ(failedWrites, 0);
         // The program never wrote the record: what the file holds is the loop's or zeros.
         const std::string last = readFile(fileName);
         EXPECT_TRUE(last == content || last == std::string(recordSize, '\0') || last.empty());
