@@ -30,6 +30,7 @@
     SYSTEM(LocalAlloc, nullptr, ERROR_NOT_ENOUGH_MEMORY, Neither, Always)                          \
     SYSTEM(OpenFileMappingA, nullptr, ERROR_ACCESS_DENIED, Acquires, Always)                       \
     SYSTEM(CreateFileA, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, Acquires, FromFile)             \
+    SYSTEM(GetFileInformationByHandle, FALSE, ERROR_INVALID_HANDLE, Neither, FromFile)             \
     SYSTEM(CreateFileMappingA, nullptr, ERROR_ACCESS_DENIED, Acquires, FromFile)                   \
     SYSTEM(MapViewOfFile, nullptr, ERROR_NOT_ENOUGH_MEMORY, Acquires, Always)                      \
     SYSTEM(GetFileSize, INVALID_FILE_SIZE, ERROR_INVALID_HANDLE, Neither, FromFile)                \

@@ -89,9 +89,17 @@ bool FileMap::openByName() {
 }
 
 void FileMap::createOverFile(const char* fileName) {
+    // For writing, a link is opened as itself, so that it is seen and never written through.
+    const DWORD linkItself = currentMode() == ReadOnly ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
     file = CreateFileA(fileName, accessFor(currentMode()).fileAccess,
                        FILE_SHARE_READ | FILE_SHARE_WRITE, securityAttributes, OPEN_ALWAYS,
-                       FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr);
+                       FILE_FLAG_RANDOM_ACCESS | linkItself | FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && linkItself != 0 && !fileIsOnlyItself()) {
+        const DWORD reason = GetLastError();
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+        SetLastError(reason);
+    }
     const DWORD refusal = GetLastError();
     if (file == INVALID_HANDLE_VALUE && refusedWrite(refusal) && !openForReading(fileName)) {
         SetLastError(refusal); // the reason the user can act on
@@ -140,6 +148,24 @@ FileMap::Mode FileMap::currentMode() const {
 // read access is enough, as long as nothing has to be created or grown for it.
 bool FileMap::refusedWrite(DWORD code) const {
     return mode == ReadWrite && (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT);
+}
+
+// Whoever may write the folder may put there a link to, or a second name of, a file that is not
+// theirs. The program writes (creates or grows) only a file that is nothing but itself: no reparse
+// point and one name. Anything else is refused writing (ERROR_ACCESS_DENIED), and so is read as a
+// file that refuses writing is, following a link; false with the call's error when it cannot be
+// told.
+bool FileMap::fileIsOnlyItself() const {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileInformationByHandle(file, &information) == FALSE) {
+        return false;
+    }
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        information.nNumberOfLinks != 1) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
 }
 
 // Opens an existing file for reading, when it already holds the whole mapping; a file that would

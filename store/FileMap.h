@@ -55,6 +55,7 @@ class FileMap {
     void createOverFile(const char* fileName);
     Mode currentMode() const;
     bool refusedWrite(DWORD code) const;
+    bool fileIsOnlyItself() const;
     bool openForReading(const char* fileName);
     void fillIn();
     void failureCleanUp();

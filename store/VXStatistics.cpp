@@ -39,8 +39,9 @@ void reportUnusable(DWORD code) {
 void* VXStatistics::operator new(std::size_t /*size*/, SECURITY_ATTRIBUTES* securityAttributes) {
     // A failed mapping is kept too, so later requests repeat its report without retrying.
     if (sharedMap == nullptr) {
+        // The view spans the record alone, so that an object of any size maps as cheaply.
         sharedMap = new FileMap(statisticsFileName, statisticsMappingName, sizeof(VXStatistics), 0,
-                                0, FileMap::ReadWrite, securityAttributes);
+                                sizeof(VXStatistics), FileMap::ReadWrite, securityAttributes);
     }
     if (void* view = sharedMap->view()) {
         std::cout << "Using vexmoor_stat.dat log file." << std::endl;

@@ -336,8 +336,9 @@ TEST_F(Faults, AHostileEnvironmentNeverCorruptsTheRecordHangsOrCrashes) {
         row("a socket, another user").entry(Entry::Socket).asNobody().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
         row("a device").entry(Entry::Device).shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
         row("a device, another user").entry(Entry::Device).asNobody().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
-        row("a symlink loop").entry(Entry::SymlinkLoop).shows(1, warned, attachError(ERROR_CANT_RESOLVE_FILENAME)),
-        row("a symlink loop, another user").entry(Entry::SymlinkLoop).asNobody().shows(1, warned, attachError(ERROR_CANT_RESOLVE_FILENAME)),
+        // A link is never written through: refused as the program's own choice, then unreadable.
+        row("a symlink loop").entry(Entry::SymlinkLoop).shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
+        row("a symlink loop, another user").entry(Entry::SymlinkLoop).asNobody().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
         // Both streams go through a pipe here, which the file size limit does not reach.
         row("ulimit -f 0").entry(Entry::Absent).startedBy(sizeLimited).shows(1, attachError(ERROR_DISK_FULL) + warned, ""),
         row("ulimit -f 0, the record present").startedBy(sizeLimited).shows(0, report, ""),

@@ -227,10 +227,22 @@ bool startsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
 }
 
+// Natively the folder under the controller's name, which may be no object of the controller's, is
+// passed over with a line of its own, said the first time the process meets it.
+Outcome withoutPassingOver(const Outcome& run) {
+    Outcome seen = run;
+    const std::string passedOver = "Passing over /dev/shm/VXStatistics: it is a folder.\n";
+    if (seen.err.compare(0, passedOver.size(), passedOver) == 0) {
+        seen.err.erase(0, passedOver.size());
+    }
+    return seen;
+}
+
 // What every run must show, whatever failed. `failed` is the call made to fail, `failures` how
 // many of its calls failed; `clean` is the run in which nothing failed.
-void checkInvariants(const Scenario& scenario, const Outcome& run, const Outcome& clean,
+void checkInvariants(const Scenario& scenario, const Outcome& outcome, const Outcome& clean,
                      Call failed, unsigned failures) {
+    const Outcome run = withoutPassingOver(outcome);
     // A box that could not be shown ends the run with 1 and says so last on standard error.
     const bool boxFailed = failed == Call::MessageBoxA && failures > 0;
     const std::string boxError =

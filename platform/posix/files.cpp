@@ -2,7 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Stand-in for files and handles: CreateFileA, GetFileSize and CloseHandle.
+// Stand-in for files and handles: CreateFileA, GetFileInformationByHandle, GetFileSize and
+// CloseHandle.
+#include "entries.h"
 #include "error_table.h"
 #include "kernel_objects.h"
 #include "seam_hooks.h"
@@ -20,13 +22,17 @@ using standin::KernelObject;
 
 namespace {
 
-// Open flags for each creation disposition, CREATE_NEW (1) to TRUNCATE_EXISTING (5).
-constexpr int dispositionFlags[] = {O_CREAT | O_EXCL, O_CREAT | O_TRUNC, 0, O_CREAT, O_TRUNC};
+// Open flags for each creation disposition, CREATE_NEW (1) to TRUNCATE_EXISTING (5), for a name
+// that exists; only CREATE_NEW refuses one.
+constexpr int existingFlags[] = {0, O_TRUNC, 0, 0, O_TRUNC};
+
+bool createsMissing(DWORD disposition) {
+    return disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+}
 
 // Windows tells a missing folder on the path (ERROR_PATH_NOT_FOUND) from a missing file;
 // POSIX gives ENOENT for both.
-void setLastErrorForOpen(const char* fileName) {
-    const int error = errno;
+void setLastErrorForOpen(const char* fileName, int error) {
     const char* slash = std::strrchr(fileName, '/');
     if (error == ENOENT && slash != nullptr && slash != fileName) {
         const std::string folder(fileName, static_cast<std::size_t>(slash - fileName));
@@ -39,17 +45,64 @@ void setLastErrorForOpen(const char* fileName) {
     SetLastError(standin::win32ErrorFromErrno(error));
 }
 
+struct Opened {
+    int descriptor; // -1 with errno set, unless notAFile
+    bool existed;
+    bool notAFile = false;
+};
+
+// Anyone who may write the folder may put a link, a FIFO or a device under the name, so the entry
+// is looked at before anything is opened through it. A missing file is created where the name
+// itself lies (O_EXCL with O_NOFOLLOW never follows a link there); an existing entry is opened
+// only when it is a regular file, and then the very file looked at. A link is followed unless the
+// caller asks for the link itself, which can then be neither read nor written.
+Opened openEntry(const char* fileName, int access, DWORD disposition, bool followLink) {
+    // A name that appears or changes under the look is looked at again, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        standin::EntryLook look(fileName, followLink);
+        if (!look.found()) {
+            if (errno != ENOENT || !createsMissing(disposition)) {
+                return {-1, false};
+            }
+            const int created = ::open(
+                fileName, access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+            if (created != -1 || errno != EEXIST) {
+                return {created, false};
+            }
+            continue;
+        }
+        if (disposition == CREATE_NEW) {
+            errno = EEXIST;
+            return {-1, true};
+        }
+        const mode_t type = look.status().st_mode & S_IFMT;
+        if (type == S_IFLNK) {
+            return {look.release(), true};
+        }
+        if (type != S_IFREG) {
+            return {-1, true, true};
+        }
+        const int opened = look.open(access | existingFlags[disposition - 1]);
+        if (opened != -1 || errno != ENOENT) {
+            return {opened, true};
+        }
+    }
+    return {-1, false};
+}
+
 } // namespace
 
 // Opens or creates a file (mode 0666 less the umask). Returns INVALID_HANDLE_VALUE with the
 // Win32 code for errno on failure; a name that is no regular file (a directory, pipe, socket or
 // device) is refused with notAFileCode, ERROR_ACCESS_DENIED, as Windows refuses a directory
-// without backup semantics. Sharing modes and flags have no POSIX counterpart and are
-// accepted. Opening an existing file with OPEN_ALWAYS or CREATE_ALWAYS leaves
-// ERROR_ALREADY_EXISTS as the last error, a new one ERROR_SUCCESS.
+// without backup semantics, and is never opened. A symbolic link is followed, except under
+// FILE_FLAG_OPEN_REPARSE_POINT, where the handle is the link itself, as on Windows. Sharing modes
+// and other flags have no POSIX counterpart and are accepted. Opening an existing file with
+// OPEN_ALWAYS or CREATE_ALWAYS leaves ERROR_ALREADY_EXISTS as the last error, a new one
+// ERROR_SUCCESS.
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                    LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
-                   DWORD /*flagsAndAttributes*/, HANDLE templateFile) {
+                   DWORD flagsAndAttributes, HANDLE templateFile) {
     seam::recordSecurityAttributes(Call::CreateFileA, securityAttributes);
     if (seam::injectedFailure(Call::CreateFileA)) {
         return INVALID_HANDLE_VALUE;
@@ -61,25 +114,48 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     }
     const bool reading = (desiredAccess & GENERIC_READ) != 0;
     const bool writing = (desiredAccess & GENERIC_WRITE) != 0;
-    int flags = writing ? (reading ? O_RDWR : O_WRONLY) : O_RDONLY;
-    flags |= dispositionFlags[creationDisposition - 1] | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    const int access = writing ? (reading ? O_RDWR : O_WRONLY) : O_RDONLY;
+    const bool followLink = (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) == 0;
 
-    const bool existed = ::access(fileName, F_OK) == 0;
-    const int descriptor = ::open(fileName, flags, 0666);
-    if (descriptor == -1) {
-        setLastErrorForOpen(fileName);
+    const Opened opened = openEntry(fileName, access, creationDisposition, followLink);
+    if (opened.notAFile) {
+        SetLastError(standin::notAFileCode);
         return INVALID_HANDLE_VALUE;
     }
-    if (!standin::keepOnlyRegularFile(descriptor)) {
+    if (opened.descriptor == -1) {
+        setLastErrorForOpen(fileName, errno);
         return INVALID_HANDLE_VALUE;
     }
-    standin::setInheritable(descriptor,
+    standin::setInheritable(opened.descriptor,
                             securityAttributes != nullptr && securityAttributes->bInheritHandle);
     if (creationDisposition == OPEN_ALWAYS || creationDisposition == CREATE_ALWAYS) {
-        SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+        SetLastError(opened.existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     }
     return standin::registerObject(
-        KernelObject{KernelObject::Kind::File, descriptor, writing, 0, 0});
+        KernelObject{KernelObject::Kind::File, opened.descriptor, writing, 0, 0});
+}
+
+// What the program asks of a file: whether it is a reparse point (a link opened as itself) and
+// how many names it has. The times, the volume, the index and the size, which it never reads,
+// are left 0.
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+    if (seam::injectedFailure(Call::GetFileInformationByHandle)) {
+        return FALSE;
+    }
+    const KernelObject* object = standin::findObject(file, KernelObject::Kind::File);
+    if (object == nullptr) {
+        return FALSE;
+    }
+    struct stat status {};
+    if (::fstat(object->descriptor, &status) != 0) {
+        standin::setLastErrorFromErrno();
+        return FALSE;
+    }
+    *information = BY_HANDLE_FILE_INFORMATION{};
+    information->dwFileAttributes =
+        S_ISLNK(status.st_mode) ? FILE_ATTRIBUTE_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL;
+    information->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+    return TRUE;
 }
 
 // Returns the size's low word and stores the high word; INVALID_FILE_SIZE with the last error

@@ -70,18 +70,6 @@ bool sizeOf(int descriptor, std::uint64_t& size) {
     return true;
 }
 
-bool keepOnlyRegularFile(int descriptor) {
-    struct stat status {};
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || flags == -1 ||
-        ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(descriptor);
-        SetLastError(notAFileCode);
-        return false;
-    }
-    return true;
-}
-
 void setInheritable(int descriptor, bool inheritable) {
     const int flags = ::fcntl(descriptor, F_GETFD);
     if (flags != -1) {

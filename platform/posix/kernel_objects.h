@@ -33,11 +33,6 @@ bool closeObject(HANDLE handle);
 // The size of what the descriptor refers to; false with the last error set when it cannot be had.
 bool sizeOf(int descriptor, std::uint64_t& size);
 
-// Keeps a descriptor just opened (with O_NONBLOCK, so that no pipe or device could make the
-// open wait) only when it is a regular file, and then makes it blocking again. Anything else is
-// closed, and false returned with the last error notAFileCode.
-bool keepOnlyRegularFile(int descriptor);
-
 // Descriptors opened for a handle are not passed to child programs unless it is inheritable.
 void setInheritable(int descriptor, bool inheritable);
 

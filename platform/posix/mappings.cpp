@@ -4,6 +4,7 @@
 
 // Stand-in for file mappings: OpenFileMappingA, CreateFileMappingA, MapViewOfFile and
 // UnmapViewOfFile. A named mapping object is the POSIX shared-memory object "/" + name.
+#include "entries.h"
 #include "error_table.h"
 #include "kernel_objects.h"
 #include "seam_hooks.h"
@@ -16,12 +17,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <mutex>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 using seam::Call;
 using standin::KernelObject;
@@ -31,13 +34,14 @@ namespace {
 // Windows places views on this granularity; offsets must be a multiple of it.
 constexpr std::uint64_t allocationGranularity = 65536;
 
-// The shared-memory path of a mapping name; false for a name that would leave /dev/shm.
-bool sharedMemoryName(LPCSTR name, std::string& path) {
+// The shared-memory object of a mapping name, as glibc's shm_open names it; false for a name that
+// would leave /dev/shm.
+bool sharedMemoryPath(LPCSTR name, std::string& path) {
     if (name == nullptr || *name == '\0' || std::strchr(name, '/') != nullptr) {
         SetLastError(ERROR_INVALID_NAME);
         return false;
     }
-    path = std::string("/") + name;
+    path = std::string("/dev/shm/") + name;
     return true;
 }
 
@@ -46,65 +50,98 @@ bool wantsWrite(DWORD desiredAccess) {
     return (desiredAccess & FILE_MAP_WRITE) != 0;
 }
 
-// On Windows a user never sees the named objects of another user's session, but /dev/shm is one
-// namespace for every account: an object there is taken for the controller's only when it belongs
-// to the user running the program or to root (as a service's would). Any other account's object,
-// readable or not, is passed over as if it were not there, and said so once on standard error.
-bool trustedOwner(const struct stat& status) {
-    return status.st_uid == ::geteuid() || status.st_uid == 0;
-}
-
-void sayPassedOver(const std::string& path, const struct stat& status) {
-    static std::mutex lock;
-    static std::set<std::pair<dev_t, ino_t>> said;
-    const std::lock_guard<std::mutex> hold(lock);
-    if (!said.insert({status.st_dev, status.st_ino}).second) {
-        return;
-    }
+std::string accountOf(uid_t uid) {
+    std::string whose = "uid " + std::to_string(uid);
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> names(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
     struct passwd entry {};
     struct passwd* found = nullptr;
-    char names[1024];
-    const bool named =
-        ::getpwuid_r(status.st_uid, &entry, names, sizeof names, &found) == 0 && found != nullptr;
-    const std::string whose = named ? std::string(" (") + found->pw_name + ")" : "";
-    std::cerr << "Passing over /dev/shm" << path << ": it belongs to uid " << status.st_uid << whose
-              << ", not to you or root." << std::endl;
+    int error = 0;
+    while ((error = ::getpwuid_r(uid, &entry, names.data(), names.size(), &found)) == ERANGE &&
+           names.size() < (std::size_t{1} << 20)) {
+        names.resize(names.size() * 2);
+    }
+    if (error == 0 && found != nullptr) {
+        whose += std::string(" (") + found->pw_name + ")";
+    }
+    return whose;
 }
 
-// Whether an object that refused to open is another account's, to be passed over. The refusal
-// leaves no descriptor to ask, so its owner is looked up by its name; nothing of it is read.
-bool refusedByAnotherAccount(const std::string& path) {
+// On Windows a user never sees the named objects of another user's session, but /dev/shm is one
+// namespace for every account. An entry there is taken for the controller's object only when no
+// other account can have put it there or written it: a regular file of the user's own or root's
+// (as a service's would be), that no group or other account may write, under its one name. The
+// reason it is not, or an empty text.
+std::string reasonToPassOver(const struct stat& status) {
+    switch (status.st_mode & S_IFMT) {
+    case S_IFREG:
+        break;
+    case S_IFLNK:
+        return "it is a symbolic link";
+    case S_IFDIR:
+        return "it is a folder";
+    default:
+        return "it is no regular file";
+    }
+    const uid_t user = ::geteuid();
+    if (status.st_uid != user && status.st_uid != 0) {
+        return "it belongs to " + accountOf(status.st_uid) +
+               (user == 0 ? ", not to you" : ", not to you or root");
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        return std::string("other accounts may write it (mode ") + mode + ")";
+    }
+    if (status.st_nlink != 1) {
+        return "it has " + std::to_string(status.st_nlink) + " names (hard links)";
+    }
+    return "";
+}
+
+// Whether the open file belongs to the user running the program; false with the last error set
+// when it does not (ERROR_ACCESS_DENIED) or cannot be told.
+bool ownedByTheUser(int descriptor) {
     struct stat status {};
-    if (::stat(("/dev/shm" + path).c_str(), &status) != 0 || trustedOwner(status)) {
+    if (::fstat(descriptor, &status) != 0) {
+        standin::setLastErrorFromErrno();
         return false;
     }
-    sayPassedOver(path, status);
+    if (status.st_uid != ::geteuid()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     return true;
 }
 
-// Opens an existing named object; null with the last error set when there is none (or none of
-// the user's own or root's).
+// Said once for each entry, however often the name is asked for.
+void sayPassedOver(const std::string& path, const struct stat& status, const std::string& reason) {
+    static std::mutex lock;
+    static std::set<std::pair<dev_t, ino_t>> said;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (said.insert({status.st_dev, status.st_ino}).second) {
+        std::cerr << "Passing over " << path << ": " << reason << "." << std::endl;
+    }
+}
+
+// Opens an existing named object; null with the last error set when there is none (or none that
+// may be the controller's). Whether it may be is decided from the entry itself, and the entry
+// opened is the one decided on.
 HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable) {
-    // Anyone may put a pipe under that name in /dev/shm: it is refused, never waited for.
-    const int descriptor =
-        ::shm_open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY, 0);
-    if (descriptor == -1) {
-        const bool refused = errno == EACCES;
+    const standin::EntryLook look(path, false);
+    if (!look.found()) {
         standin::setLastErrorFromErrno();
-        if (refused && refusedByAnotherAccount(path)) {
-            SetLastError(ERROR_FILE_NOT_FOUND);
-        }
         return nullptr;
     }
-    // The owner of the very object opened, so that nothing can stand in for it meanwhile.
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && !trustedOwner(status)) {
-        sayPassedOver(path, status);
-        ::close(descriptor);
+    const std::string reason = reasonToPassOver(look.status());
+    if (!reason.empty()) {
+        sayPassedOver(path, look.status(), reason);
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
-    if (!standin::keepOnlyRegularFile(descriptor)) {
+    const int descriptor = look.open(writable ? O_RDWR : O_RDONLY);
+    if (descriptor == -1) {
+        standin::setLastErrorFromErrno();
         return nullptr;
     }
     std::uint64_t size = 0;
@@ -119,25 +156,26 @@ HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable
 
 } // namespace
 
-// Attaches to the shared-memory object of that name. Null with ERROR_FILE_NOT_FOUND when there
-// is none of the user's own or root's, ERROR_ACCESS_DENIED when the access is refused,
-// ERROR_INVALID_NAME for a name with '/'.
+// Attaches to the shared-memory object of that name. Null with ERROR_FILE_NOT_FOUND when there is
+// none that may be the controller's (one passed over is said on standard error),
+// ERROR_ACCESS_DENIED when the access is refused, ERROR_INVALID_NAME for a name with '/'.
 HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
     if (seam::injectedFailure(Call::OpenFileMappingA)) {
         return nullptr;
     }
     std::string path;
-    if (!sharedMemoryName(name, path)) {
+    if (!sharedMemoryPath(name, path)) {
         return nullptr;
     }
     return openSharedMemory(path, wantsWrite(desiredAccess), inheritHandle != FALSE);
 }
 
-// A mapping object over a file. An existing shared-memory object of that name (the user's own or
-// root's) is handed out instead, with ERROR_ALREADY_EXISTS; one that refuses the access fails with
-// ERROR_ACCESS_DENIED. Otherwise the object covers the file up to the given size
-// (0: the file's size; ERROR_FILE_INVALID for an empty file); under PAGE_READWRITE a shorter file
-// is extended with zeros, under other protections a size beyond the file fails with
+// A mapping object over a file. An existing shared-memory object of that name (one that may be the
+// controller's) is handed out instead, with ERROR_ALREADY_EXISTS; one that refuses the access fails
+// with ERROR_ACCESS_DENIED. Otherwise the object covers the file up to the given size (0: the
+// file's size; ERROR_FILE_INVALID for an empty file); under PAGE_READWRITE a shorter file of the
+// user's own is extended with zeros (another account's: ERROR_ACCESS_DENIED), under other
+// protections a size beyond the file fails with
 // ERROR_NOT_ENOUGH_MEMORY. A file-backed object is known only to this process. The file handle
 // must be a file opened for writing when the protection is PAGE_READWRITE (ERROR_ACCESS_DENIED);
 // INVALID_HANDLE_VALUE (a paging-file object) is not supported: ERROR_INVALID_HANDLE.
@@ -157,7 +195,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes,
     const bool writable = protection == PAGE_READWRITE;
     if (name != nullptr) {
         std::string path;
-        if (!sharedMemoryName(name, path)) {
+        if (!sharedMemoryPath(name, path)) {
             return nullptr;
         }
         if (HANDLE existing = openSharedMemory(path, writable, inheritable)) {
@@ -193,6 +231,11 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes,
     if (size > fileSize) {
         if (!writable) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        // Root may write any file, where Windows gives no account a right over another's files
+        // by default: a file is grown only for the account that owns it.
+        if (!ownedByTheUser(fileObject->descriptor)) {
             return nullptr;
         }
         // Allocating never shrinks the file, should the controller have grown it since its
