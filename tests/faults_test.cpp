@@ -35,17 +35,6 @@
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VX_SANITIZED
-#endif
-#endif
-#ifdef VX_SANITIZED
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-
 const std::string program = VXSTATS_PATH;
 const std::string controller = VXCONTROLLER_PATH;
 constexpr char fileName[] = "vexmoor_stat.dat";

@@ -18,6 +18,19 @@
 #include <sstream>
 #include <string>
 
+// Whether the tests and programs are built with the address sanitizer, whose runtime reserves more
+// address space than any small limit allows.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_SANITIZED
+#endif
+#endif
+#ifdef VX_SANITIZED
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 constexpr SYSTEMTIME stamp(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0,
                            WORD second = 0, WORD milliseconds = 0, WORD dayOfWeek = 0) {
     return SYSTEMTIME{year, month, dayOfWeek, day, hour, minute, second, milliseconds};

@@ -1,0 +1,514 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
+// Entries that someone else puts where the program looks: under the controller's name in
+// /dev/shm, which every account shares, and under the statistics file's name in a folder that
+// others may write. None of them decides what the user sees, and the program never writes
+// through one: it shows the user's own record or the warning, and leaves every file as it was.
+#include "program_run.h"
+#include "sample_records.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char fileName[] = "vexmoor_stat.dat";
+constexpr char caption[] = "Vexmoor Statistics Utility ver 1.01";
+const std::string usingFile = "Using vexmoor_stat.dat log file.\n";
+const std::string warning = "Error opening statistics file vexmoor_stat.dat.";
+
+std::string bytesOf(const RecordImage& image) {
+    return {reinterpret_cast<const char*>(image.bytes), sizeof image.bytes};
+}
+
+// The box's text, and on Windows that it had the program's caption.
+std::string shownText(const ProgramRun& result) {
+#ifdef _WIN32
+    EXPECT_EQ(result.caption, caption);
+    return visible(result.text);
+#else
+    const std::string box = std::string(caption) + "\n";
+    const std::size_t at = result.out.find(box);
+    return at == std::string::npos || result.out.back() != '\n'
+               ? ""
+               : visible(
+                     result.out.substr(at + box.size(), result.out.size() - at - box.size() - 1));
+#endif
+}
+
+ProgramRun runHere(const std::string& program, bool unprivileged = false) {
+    ProgramLaunch launch;
+    launch.commandLine = {program};
+    launch.directory = fs::current_path().string();
+    launch.unprivileged = unprivileged;
+    return runProgram(launch);
+}
+
+// A file that holds more than one name may be another account's file, linked into the folder:
+// the program never grows it, and shows it only when it holds a whole record.
+TEST(PlantedEntries, AFileWithASecondNameIsNeverGrown) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        int exitCode;
+    } rows[] = {
+        {"a short file", "hostname1\n", 1},
+        {"a whole record", bytesOf(firstUpdate()), 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScopedWorkDirectory folder;
+        fs::create_directory("elsewhere");
+        writeFile("elsewhere/data", row.bytes);
+        fs::create_hard_link("elsewhere/data", fileName);
+        ASSERT_EQ(fs::hard_link_count(fileName), 2u);
+
+        const ProgramRun result = runHere(hostPath(VXSTATS_PATH));
+
+        EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+        EXPECT_EQ(readFile("elsewhere/data"), row.bytes);
+        EXPECT_EQ(shownText(result), visible(row.exitCode == 0 ? firstUpdateReport : warning));
+    }
+}
+
+#ifndef _WIN32
+
+constexpr uid_t nobody = 65534;
+constexpr uid_t otherAccount = 4242;
+constexpr char objectPath[] = "/dev/shm/VXStatistics";
+
+// The program as root and as an ordinary account, each from a copy in the folder that the
+// account may run.
+struct Runner {
+    const char* name;
+    bool unprivileged;
+    uid_t uid() const { return unprivileged ? nobody : 0; }
+};
+constexpr Runner runners[] = {{"as root", false}, {"as nobody", true}};
+
+std::string programHere() {
+    const std::string copy = (fs::current_path() / "vxstats").string();
+    fs::copy_file(VXSTATS_PATH, copy, fs::copy_options::overwrite_existing);
+    return copy;
+}
+
+// A folder anyone may write, without the sticky bit: the kernel's own guard of links in sticky
+// folders (fs.protected_symlinks) does not apply, so the program's must hold.
+void openFolderToAll() {
+    fs::permissions(fs::current_path(), fs::perms::all);
+}
+
+void writeOwnedFile(const std::string& path, const std::string& bytes, uid_t owner,
+                    fs::perms mode = fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read | fs::perms::others_read) {
+    writeFile(path, bytes);
+    ASSERT_EQ(chown(path.c_str(), owner, owner), 0) << path;
+    fs::permissions(path, mode);
+}
+
+bool makeSocket(const std::string& path) {
+    const int endpoint = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool made = endpoint != -1 &&
+                      bind(endpoint, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (endpoint != -1) {
+        close(endpoint);
+    }
+    return made;
+}
+
+class PlantedObject : public ::testing::Test {
+  protected:
+    ~PlantedObject() override {
+        std::error_code ignored;
+        fs::remove_all(objectPath, ignored);
+        fs::remove("/dev/shm/vx-elsewhere", ignored);
+    }
+    void SetUp() override {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "needs root, to plant entries as other accounts";
+        }
+    }
+};
+
+// Anything under the controller's name that another account may have put there or written is
+// passed over with its reason, and the program shows the user's own statistics file. Only a
+// regular file of the user's own or root's, that no other account may write, under its one name,
+// is taken for the controller's object.
+TEST_F(PlantedObject, WhatAnotherAccountMayHavePlantedIsPassedOverForTheUsersOwnFile) {
+    const std::string forged = bytesOf(secondUpdate());
+    const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write |
+                               fs::perms::group_read | fs::perms::others_read;
+    enum class Planted {
+        DanglingLink,
+        LinkToARecord,
+        Folder,
+        Socket,
+        Fifo,
+        OwnObjectWritableByAll,
+        OwnObjectWritableByItsGroup,
+        RootsWritableObjectLinkedAgain,
+        RootsObjectLinkedAgain,
+    };
+    const struct {
+        const char* name;
+        Planted planted;
+        std::string reason; // of the line on standard error; "%o" is the object's owner
+    } rows[] = {
+        {"a dangling link", Planted::DanglingLink, "it is a symbolic link"},
+        {"a link to a readable record", Planted::LinkToARecord, "it is a symbolic link"},
+        {"a folder", Planted::Folder, "it is a folder"},
+        {"a socket", Planted::Socket, "it is no regular file"},
+        {"a FIFO", Planted::Fifo, "it is no regular file"},
+        {"the user's own object, mode 0666", Planted::OwnObjectWritableByAll,
+         "other accounts may write it (mode 0666)"},
+        {"the user's own object, mode 0660", Planted::OwnObjectWritableByItsGroup,
+         "other accounts may write it (mode 0660)"},
+        {"root's object of mode 0666, linked under the name",
+         Planted::RootsWritableObjectLinkedAgain, "other accounts may write it (mode 0666)"},
+        {"root's object, linked under the name", Planted::RootsObjectLinkedAgain,
+         "it has 2 names (hard links)"},
+    };
+    for (const Runner& runner : runners) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + runner.name);
+            const ScopedWorkDirectory folder;
+            openFolderToAll();
+            const std::string program = programHere();
+            writeOwnedFile(fileName, bytesOf(firstUpdate()), runner.uid());
+            std::error_code ignored;
+            fs::remove_all(objectPath, ignored);
+            fs::remove("/dev/shm/vx-elsewhere", ignored);
+            uid_t owner = otherAccount;
+            switch (row.planted) {
+            case Planted::DanglingLink:
+                fs::create_symlink("/dev/shm/vx-nothing-here", objectPath);
+                break;
+            case Planted::LinkToARecord:
+                writeOwnedFile("/dev/shm/vx-elsewhere", forged, otherAccount);
+                fs::create_symlink("/dev/shm/vx-elsewhere", objectPath);
+                break;
+            case Planted::Folder:
+                fs::create_directory(objectPath);
+                break;
+            case Planted::Socket:
+                ASSERT_TRUE(makeSocket(objectPath));
+                break;
+            case Planted::Fifo:
+                ASSERT_EQ(mkfifo(objectPath, 0644), 0);
+                break;
+            case Planted::OwnObjectWritableByAll:
+            case Planted::OwnObjectWritableByItsGroup:
+                owner = runner.uid();
+                writeOwnedFile(objectPath, forged, owner,
+                               row.planted == Planted::OwnObjectWritableByAll
+                                   ? fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read | fs::perms::group_write |
+                                         fs::perms::others_read | fs::perms::others_write
+                                   : fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read | fs::perms::group_write);
+                break;
+            case Planted::RootsWritableObjectLinkedAgain:
+            case Planted::RootsObjectLinkedAgain:
+                owner = 0;
+                writeOwnedFile("/dev/shm/vx-elsewhere", forged, 0,
+                               row.planted == Planted::RootsWritableObjectLinkedAgain
+                                   ? fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read | fs::perms::group_write |
+                                         fs::perms::others_read | fs::perms::others_write
+                                   : readable);
+                fs::create_hard_link("/dev/shm/vx-elsewhere", objectPath);
+                break;
+            }
+            ASSERT_EQ(lchown(objectPath, owner, owner), 0);
+            // The premise: the entry is what the row says, and may be read where it is a record.
+            struct stat planted {};
+            ASSERT_EQ(lstat(objectPath, &planted), 0);
+            ASSERT_EQ(planted.st_uid, owner);
+
+            const ProgramRun result = runHere(program, runner.unprivileged);
+
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.out, usingFile + caption + "\n" + firstUpdateReport + "\n");
+            EXPECT_EQ(result.err, "Passing over /dev/shm/VXStatistics: " + row.reason + ".\n");
+            EXPECT_EQ(readFile(fileName), bytesOf(firstUpdate()));
+            if (row.planted == Planted::LinkToARecord ||
+                row.planted >= Planted::OwnObjectWritableByAll) {
+                EXPECT_EQ(readFile(row.planted == Planted::LinkToARecord ? "/dev/shm/vx-elsewhere"
+                                                                         : objectPath),
+                          forged);
+            }
+        }
+    }
+}
+
+// Another account's object is named by its account: to root the object is not root's, to anyone
+// else neither theirs nor root's.
+TEST_F(PlantedObject, TheLineNamesWhoseTheObjectIs) {
+    for (const Runner& runner : runners) {
+        SCOPED_TRACE(runner.name);
+        const ScopedWorkDirectory folder;
+        openFolderToAll();
+        const std::string program = programHere();
+        writeOwnedFile(fileName, bytesOf(firstUpdate()), runner.uid());
+        writeOwnedFile(objectPath, bytesOf(secondUpdate()), otherAccount);
+
+        const ProgramRun result = runHere(program, runner.unprivileged);
+
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err,
+                  std::string("Passing over /dev/shm/VXStatistics: it belongs to uid 4242, ") +
+                      (runner.unprivileged ? "not to you or root.\n" : "not to you.\n"));
+    }
+}
+
+// The line is said once for the entry, also where the program asks for the name only once: when
+// it then reads a file it may not write, and when a folder is in the file's way.
+TEST_F(PlantedObject, TheLineIsSaidWhereTheNameIsAskedOnce) {
+    const std::string passedOver =
+        "Passing over /dev/shm/VXStatistics: it belongs to uid 4242, not to you or root.\n";
+    const struct {
+        const char* name;
+        bool folderInTheWay;
+        int exitCode;
+        std::string err;
+    } rows[] = {
+        {"a file the user may only read", false, 0, passedOver},
+        {"a folder in the file's way", true, 1,
+         passedOver + "Cannot open statistics file: " + systemText(ERROR_ACCESS_DENIED)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScopedWorkDirectory folder;
+        openFolderToAll();
+        const std::string program = programHere();
+        if (row.folderInTheWay) {
+            fs::create_directory(fileName);
+        } else {
+            writeOwnedFile(fileName, bytesOf(firstUpdate()), 0);
+        }
+        writeOwnedFile(objectPath, bytesOf(secondUpdate()), otherAccount);
+        // The premise: nobody may not write the file.
+        ProgramLaunch writable;
+        writable.commandLine = {"/usr/bin/test", "-w", fileName};
+        writable.directory = fs::current_path().string();
+        writable.unprivileged = true;
+        ASSERT_EQ(runProgram(writable).exitCode, 1);
+
+        const ProgramRun result = runHere(program, true);
+
+        EXPECT_EQ(result.exitCode, row.exitCode);
+        EXPECT_EQ(visible(result.err), visible(row.err));
+    }
+}
+
+// The view spans the record, not the object: the user's own object of 2 GiB shows under an
+// address-space limit of about 1.5 GB.
+TEST_F(PlantedObject, AnObjectOfAnySizeShowsItsRecord) {
+    if (sanitized) {
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+    }
+    constexpr rlim_t limit = 1500000 * rlim_t{1024};
+    constexpr off_t objectSize = off_t{2} << 30;
+    // The premise: under the limit the whole object cannot be mapped.
+    const pid_t probe = fork();
+    if (probe == 0) {
+        const rlimit bounded{limit, limit};
+        setrlimit(RLIMIT_AS, &bounded);
+        void* whole = mmap(nullptr, objectSize, PROT_READ, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        _exit(whole == MAP_FAILED ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(probe, &status, 0), probe);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "2 GiB fit under the limit";
+
+    for (const Runner& runner : runners) {
+        SCOPED_TRACE(runner.name);
+        const ScopedWorkDirectory folder;
+        openFolderToAll();
+        const std::string program = programHere();
+        writeOwnedFile(objectPath, bytesOf(secondUpdate()), runner.uid());
+        fs::resize_file(objectPath, objectSize);
+        ProgramLaunch launch;
+        launch.commandLine = {"/bin/sh", "-c", "ulimit -v 1500000 && exec \"$0\"", program};
+        launch.directory = fs::current_path().string();
+        launch.unprivileged = runner.unprivileged;
+
+        const ProgramRun result = runProgram(launch);
+
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, usingFile + caption + "\n" + secondUpdateReport + "\n");
+        EXPECT_FALSE(fs::exists(fileName));
+    }
+}
+
+// Another account swaps its own record and a link to root's genuine object over the name as fast
+// as it can, while the program runs again and again: no run shows the forged record, and none is
+// refused, as every entry it may find there is passed over.
+TEST_F(PlantedObject, ASwapRaceNeverShowsTheForgedRecord) {
+    const ScopedWorkDirectory folder;
+    openFolderToAll();
+    const std::string program = programHere();
+    writeOwnedFile("/dev/shm/vx-elsewhere", bytesOf(workedExample()), 0);
+    const std::string forged = bytesOf(secondUpdate());
+    const std::string staged = "/dev/shm/vx-staged";
+    const pid_t swapper = fork();
+    if (swapper == 0) {
+        if (setgid(otherAccount) != 0 || setuid(otherAccount) != 0) {
+            _exit(2);
+        }
+        for (unsigned round = 0;; ++round) {
+            const int object = open(staged.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+            if (object != -1) {
+                (void)!write(object, forged.data(), forged.size());
+                fchmod(object, round % 2 == 0 ? 0644 : 0);
+                close(object);
+                rename(staged.c_str(), objectPath);
+            }
+            if (symlink("/dev/shm/vx-elsewhere", staged.c_str()) == 0) {
+                rename(staged.c_str(), objectPath);
+            }
+        }
+    }
+    ASSERT_GT(swapper, 0);
+    const int runs = underQemu() ? 20 : 100;
+    int forgedShown = 0;
+    int refused = 0;
+    for (const Runner& runner : runners) {
+        writeOwnedFile(fileName, bytesOf(firstUpdate()), runner.uid());
+        for (int run = 0; run < runs; ++run) {
+            const ProgramRun result = runHere(program, runner.unprivileged);
+            forgedShown += result.out.find(secondUpdateReport) != std::string::npos;
+            refused += result.exitCode != 0 ||
+                       result.out != usingFile + caption + "\n" + firstUpdateReport + "\n";
+        }
+    }
+    kill(swapper, SIGKILL);
+    int status = 0;
+    waitpid(swapper, &status, 0);
+    std::error_code ignored;
+    fs::remove(staged, ignored);
+    EXPECT_EQ(forgedShown, 0);
+    EXPECT_EQ(refused, 0);
+}
+
+// In a folder that another account may write, that account's link leads nowhere the program
+// writes: nothing is created, grown or opened for writing through it. The user's own link is
+// read, and shows the record it leads to.
+TEST(PlantedFileEntry, ALinkIsFollowedForReadingOnly) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to plant links as another account";
+    }
+    enum class Target { Missing, ShortFile, Fifo, WholeRecord };
+    const struct {
+        const char* name;
+        Target target;
+        bool usersOwnLink;
+        int exitCode;
+    } rows[] = {
+        {"another account's link to a missing file", Target::Missing, false, 1},
+        {"another account's link to the user's short file", Target::ShortFile, false, 1},
+        {"another account's link to a FIFO", Target::Fifo, false, 1},
+        {"the user's own link to a whole record", Target::WholeRecord, true, 0},
+    };
+    for (const Runner& runner : runners) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + runner.name);
+            const ScopedWorkDirectory folder;
+            openFolderToAll();
+            const std::string program = programHere();
+            fs::create_directory("elsewhere");
+            fs::permissions("elsewhere", fs::perms::all);
+            const std::string target = (fs::current_path() / "elsewhere/target").string();
+            const std::string shortBytes = "hostname1\n";
+            pid_t reader = -1;
+            switch (row.target) {
+            case Target::Missing:
+                break;
+            case Target::ShortFile:
+                writeOwnedFile(target, shortBytes, runner.uid());
+                break;
+            case Target::WholeRecord:
+                writeOwnedFile(target, bytesOf(firstUpdate()), runner.uid());
+                break;
+            case Target::Fifo:
+                ASSERT_EQ(mkfifo(target.c_str(), 0666), 0);
+                // A reader waits for a writer: one that opened the FIFO would let it go on.
+                reader = fork();
+                if (reader == 0) {
+                    const int end = open(target.c_str(), O_RDONLY);
+                    _exit(end == -1 ? 2 : 0);
+                }
+                ASSERT_GT(reader, 0);
+                break;
+            }
+            fs::create_symlink(target, fileName);
+            const uid_t linkOwner = row.usersOwnLink ? runner.uid() : otherAccount;
+            ASSERT_EQ(lchown(fileName, linkOwner, linkOwner), 0);
+            const auto timeBefore =
+                row.target == Target::ShortFile || row.target == Target::WholeRecord
+                    ? fs::last_write_time(target)
+                    : fs::file_time_type{};
+
+            const ProgramRun result = runHere(program, runner.unprivileged);
+
+            EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+            EXPECT_TRUE(fs::is_symlink(fileName));
+            switch (row.target) {
+            case Target::Missing:
+                EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+                break;
+            case Target::ShortFile:
+                EXPECT_EQ(readFile(target), shortBytes);
+                EXPECT_EQ(fs::last_write_time(target), timeBefore);
+                break;
+            case Target::WholeRecord:
+                EXPECT_EQ(result.out, usingFile + caption + "\n" + firstUpdateReport + "\n");
+                EXPECT_EQ(readFile(target), bytesOf(firstUpdate()));
+                EXPECT_EQ(fs::last_write_time(target), timeBefore);
+                break;
+            case Target::Fifo: {
+                int status = 0;
+                EXPECT_EQ(waitpid(reader, &status, WNOHANG), 0) << "the FIFO's reader was let go";
+                const int writer = open(target.c_str(), O_WRONLY | O_NONBLOCK);
+                waitpid(reader, &status, 0);
+                if (writer != -1) {
+                    close(writer);
+                }
+                break;
+            }
+            }
+            if (row.exitCode != 0) {
+                EXPECT_EQ(visible(result.err), visible("Cannot open statistics file: " +
+                                                       systemText(ERROR_ACCESS_DENIED)));
+            }
+        }
+    }
+}
+
+#endif
+
+} // namespace
