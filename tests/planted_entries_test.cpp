@@ -65,6 +65,19 @@ ProgramRun runHere(const std::string& program, bool unprivileged = false) {
     return runProgram(launch);
 }
 
+// How many names the file has, as the system tells the program.
+DWORD namesOf(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool told =
+        file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &information) != FALSE;
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    return told ? information.nNumberOfLinks : 0;
+}
+
 // A file that holds more than one name may be another account's file, linked into the folder:
 // the program never grows it, and shows it only when it holds a whole record.
 TEST(PlantedEntries, AFileWithASecondNameIsNeverGrown) {
@@ -82,7 +95,7 @@ TEST(PlantedEntries, AFileWithASecondNameIsNeverGrown) {
         fs::create_directory("elsewhere");
         writeFile("elsewhere/data", row.bytes);
         fs::create_hard_link("elsewhere/data", fileName);
-        ASSERT_EQ(fs::hard_link_count(fileName), 2u);
+        ASSERT_EQ(namesOf(fileName), 2u);
 
         const ProgramRun result = runHere(hostPath(VXSTATS_PATH));
 
