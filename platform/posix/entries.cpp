@@ -65,9 +65,9 @@ int EntryLook::open(int flags) const {
         errno = ENOENT;
         return -1;
     }
-    const int status = ::fcntl(opened, F_GETFL);
-    if (status == -1 ||
-        ::fcntl(opened, F_SETFL, (status & ~O_NONBLOCK) | (flags & O_NONBLOCK)) != 0 ||
+    const int statusFlags = ::fcntl(opened, F_GETFL);
+    if (statusFlags == -1 ||
+        ::fcntl(opened, F_SETFL, (statusFlags & ~O_NONBLOCK) | (flags & O_NONBLOCK)) != 0 ||
         ((flags & O_TRUNC) != 0 && ::ftruncate(opened, 0) != 0)) {
         const int error = errno;
         ::close(opened);

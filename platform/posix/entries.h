@@ -16,9 +16,9 @@ namespace standin {
 
 class EntryLook {
   public:
-    // Looks at `path` itself, or with `followLink` at what a symbolic link there leads to. Opens
-    // nothing: no FIFO's peer, device or terminal notices the look.
-    EntryLook(std::string path, bool followLink);
+    // Looks at the entry of that name itself, or with `follow` at what a symbolic link there leads
+    // to. Opens nothing: no FIFO's peer, device or terminal notices the look.
+    EntryLook(std::string name, bool follow);
     ~EntryLook();
     EntryLook(const EntryLook&) = delete;
     EntryLook& operator=(const EntryLook&) = delete;
