@@ -1,0 +1,130 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
+// The stand-in's look at a name's entry: what it opens is the entry it looked at or nothing, with
+// /proc and in a file system view without it (a bare chroot), whatever takes the name meanwhile.
+#include "posix/entries.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(int descriptor) {
+    char bytes[64] = {};
+    const ssize_t length = pread(descriptor, bytes, sizeof bytes, 0);
+    return length > 0 ? std::string(bytes, static_cast<std::size_t>(length)) : "";
+}
+
+// Runs the check in a child whose view of the file systems has no /proc, when asked; the child's
+// exit code is the number of failed expectations, or 100 when /proc could not be hidden.
+int withProc(bool procMounted, const std::function<int()>& check) {
+    if (procMounted) {
+        return check();
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool hidden = unshare(CLONE_NEWNS) == 0 &&
+                            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                            mount("tmpfs", "/proc", "tmpfs", 0, nullptr) == 0 &&
+                            access("/proc/self/fd", F_OK) != 0;
+        _exit(hidden ? check() : 100);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+class EntryLookTest : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        if (!GetParam() && geteuid() != 0) {
+            GTEST_SKIP() << "needs root, to hide /proc in a mount namespace of its own";
+        }
+    }
+    ScopedWorkDirectory folder;
+};
+
+// A name replaced between the look and the open never leads to the newcomer: with /proc the open
+// reaches the file looked at, without it the name no longer leads there and nothing is opened.
+// Nothing is cut before that is known.
+TEST_P(EntryLookTest, OpensTheEntryItLookedAtOrNothing) {
+    const bool procMounted = GetParam();
+    const int failures = withProc(procMounted, [procMounted] {
+        int failed = 0;
+        writeFile("name", "looked at");
+        writeFile("newcomer", "newcomer");
+        const standin::EntryLook look("name", false);
+        failed += !look.found() || !S_ISREG(look.status().st_mode);
+        fs::rename("newcomer", "name");
+        const int opened = look.open(O_RDWR | O_TRUNC);
+        if (procMounted) {
+            failed += opened == -1;
+            failed += opened != -1 && !contentOf(opened).empty(); // the file looked at, cut
+        } else {
+            failed += opened != -1 || errno != ENOENT;
+        }
+        failed += readFile("name") != "newcomer";
+        if (opened != -1) {
+            close(opened);
+        }
+        // Left alone, the name still leads to the entry: it is opened, and cut when asked.
+        const standin::EntryLook again("name", false);
+        const int reopened = again.open(O_RDWR | O_TRUNC);
+        failed += reopened == -1 || !contentOf(reopened).empty();
+        if (reopened != -1) {
+            close(reopened);
+        }
+        return failed;
+    });
+    EXPECT_EQ(failures, 0);
+}
+
+// A link is seen as itself, or followed when asked; a missing name is no entry, and nothing of a
+// FIFO's is opened by the look.
+TEST_P(EntryLookTest, SeesALinkAsItselfUnlessToldToFollowIt) {
+    const int failures = withProc(GetParam(), [] {
+        int failed = 0;
+        writeFile("target", "target");
+        fs::create_symlink("target", "link");
+        const standin::EntryLook link("link", false);
+        failed += !link.found() || !S_ISLNK(link.status().st_mode);
+        const standin::EntryLook followed("link", true);
+        failed += !followed.found() || !S_ISREG(followed.status().st_mode);
+        const int opened = followed.open(O_RDONLY);
+        failed += opened == -1 || contentOf(opened) != "target";
+        if (opened != -1) {
+            close(opened);
+        }
+        const standin::EntryLook missing("missing", false);
+        failed += missing.found() || errno != ENOENT;
+        failed += missing.open(O_RDONLY) != -1;
+        failed += mkfifo("fifo", 0600) != 0;
+        const standin::EntryLook fifo("fifo", false);
+        failed += !fifo.found() || !S_ISFIFO(fifo.status().st_mode);
+        return failed;
+    });
+    EXPECT_EQ(failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcMountedOrNot, EntryLookTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return row.param ? std::string("WithProc")
+                                              : std::string("WithoutProc");
+                         });
+
+} // namespace
