@@ -33,17 +33,18 @@ echo "packages and SHA256SUMS: identical in both builds ($(wc -l <"$dist/SHA256S
 
 extract() { # DIST NAME: the shipped program NAME out of the packages in DIST
     case $2 in
-    native) tar -xzOf "$1"/vxstats-*-linux-*.tar.gz --wildcards '*/bin/vxstats' ;;
+    linux) tar -xzOf "$1"/vxstats-*-linux-*.tar.gz --wildcards '*/bin/vxstats' ;;
+    deb*) dpkg-deb --fsys-tarfile "$1"/vxstats_*~$2_*.deb | tar -xOf - ./usr/bin/vxstats ;;
     *) unzip -p "$1"/vxstats-*-$2.zip '*/vxstats.exe' ;;
     esac
 }
 
-for name in native windows-x86_64 windows-i686; do
+for name in linux deb12 deb13 windows-x86_64 windows-i686; do
     extract "$dist" $name >"$work/$name.1"
     extract "$elsewhere/dist" $name >"$work/$name.2"
     cmp -s "$work/$name.1" "$work/$name.2" || fail "$name differs between the two builds"
     case $name in
-    native)
+    linux | deb*)
         readelf -S "$work/$name.1" | grep -qE '\.symtab|\.debug_' && fail "$name has symbols or debug sections"
         ;;
     *)
