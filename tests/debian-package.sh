@@ -62,7 +62,8 @@ done
 
 mkdir "$work/tar"
 tar -xzf "$work"/vxstats-*-linux-*.tar.gz -C "$work/tar"
-for page in "$work"/deb-*/usr/share/man/man1/vxstats.1.gz "$work"/tar/*/share/man/man1/vxstats.1.gz; do
+for page in "$work"/deb-*/usr/share/man/man1/vxstats.1.gz \
+    "$work"/tar/*/share/man/man1/vxstats.1.gz; do
     [ -f "$page" ] || fail "no manual page at $page"
     zcat "$page" | groff -ww -man -Tutf8 -z 2>"$work/groff.txt" || fail "groff failed on $page"
     [ ! -s "$work/groff.txt" ] || { cat "$work/groff.txt"; fail "groff warns on $page"; }

@@ -71,7 +71,8 @@ for deb in "$dist"/vxstats_*.deb; do
     dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep . | sort \
         >"$work/depends.txt"
     bill_names "$name" needs >"$work/needs.txt"
-    diff "$work/depends.txt" "$work/needs.txt" || fail "the bill's needs of $name are not its Depends"
+    diff "$work/depends.txt" "$work/needs.txt" ||
+        fail "the bill's needs of $name are not its Depends"
     grep -q '^libicu[0-9]' "$work/needs.txt" || fail "$name needs no ICU"
     echo "$name: needs $(paste -sd' ' "$work/needs.txt"), as the bill says"
 done
@@ -83,7 +84,8 @@ name=$(basename "$tar")
 tar -xzf "$tar" -C "$work"
 program=$(ls "$work"/vxstats-*-linux-*/bin/vxstats)
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | paste -sd' ' -)
-[ "$needed" = "ld-linux-x86-64.so.2 libc.so.6 libgcc_s.so.1 libm.so.6" ] || fail "the tar.gz's program needs $needed"
+[ "$needed" = "ld-linux-x86-64.so.2 libc.so.6 libgcc_s.so.1 libm.so.6" ] ||
+    fail "the tar.gz's program needs $needed"
 newest=$(objdump -T "$program" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -n 1)
 [ "$newest" = GLIBC_2.34 ] || fail "the tar.gz's program needs $newest"
 notices=$(ls "$work"/vxstats-*-linux-*/share/doc/vxstats/THIRD-PARTY-NOTICES.txt) ||
@@ -92,7 +94,8 @@ bill_names "$name" carries >"$work/carries.txt"
 grep -q '^libicu-dev$' "$work/carries.txt" || fail "the bill says the tar.gz carries no ICU"
 sed -n 's/^Component: //p' "$notices" | sort | diff "$work/carries.txt" - ||
     fail "the tar.gz's notices are not the packages the bill says it carries"
-echo "$name: needs only $needed (up to $newest); carries $(paste -sd' ' "$work/carries.txt"), all in its notices"
+echo "$name: needs only $needed (up to $newest);" \
+    "carries $(paste -sd' ' "$work/carries.txt"), all in its notices"
 
 [ ! -e "$dist/UNSIGNED-SHA256SUMS" ] || fail "an unsigned release lists unsigned programs"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" \

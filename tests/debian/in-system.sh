@@ -25,8 +25,10 @@ show() {
     cp /test/record.dat /tmp/record/vexmoor_stat.dat
     (cd /tmp/record && "$1") >/tmp/shown.txt 2>&1 || { cat /tmp/shown.txt; fail "$1 failed"; }
     grep -q 'Last opened time:.*Tuesday, December 15, 2026  1:44:15 PM' /tmp/shown.txt &&
-        grep -q 'QSO count:.*42' /tmp/shown.txt || { cat /tmp/shown.txt; fail "$1 did not show the record"; }
-    echo "$1 ($(dpkg-query -W -f='${Version}' vxstats 2>/dev/null || echo unpacked)) shows the record"
+        grep -q 'QSO count:.*42' /tmp/shown.txt ||
+        { cat /tmp/shown.txt; fail "$1 did not show the record"; }
+    version=$(dpkg-query -W -f='${Version}' vxstats 2>/dev/null || echo unpacked)
+    echo "$1 ($version) shows the record"
 }
 
 # The system's files by name, less those that apt and dpkg keep for themselves.
@@ -38,7 +40,8 @@ files() {
 
 # purged: vxstats and what it pulled in are gone, dpkg keeps nothing of it, and no file is left
 purged() {
-    apt-get purge -y -q --autoremove vxstats >/tmp/apt.log 2>&1 || { cat /tmp/apt.log; fail "purge"; }
+    apt-get purge -y -q --autoremove vxstats >/tmp/apt.log 2>&1 ||
+        { cat /tmp/apt.log; fail "purge"; }
     ! dpkg-query -W vxstats >/dev/null 2>&1 || fail "dpkg still knows vxstats after the purge"
     files >/tmp/after.txt
     diff /tmp/before.txt /tmp/after.txt || fail "the purge left the system changed (above)"
