@@ -22,9 +22,10 @@ mkdir -p "$elsewhere"
 # The working tree as git sees it: tracked files with their changes, and new files not ignored.
 (cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -cf -) |
     tar -xf - -C "$elsewhere"
-# The copy is no git checkout: it takes the commit's time as this tree's package command did.
+# The copy is no git checkout: it takes the commit's time as this tree's package command did, and
+# the Debian systems that built its Linux packages, however old they have grown since.
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)} \
-    "$elsewhere/scripts/package" "$elsewhere/dist" >"$work/package.log" 2>&1 ||
+    VXSTATS_CHROOT_DAYS=100000 "$elsewhere/scripts/package" "$elsewhere/dist" >"$work/package.log" 2>&1 ||
     { cat "$work/package.log"; fail "scripts/package in $elsewhere"; }
 diff "$dist/SHA256SUMS" "$elsewhere/dist/SHA256SUMS" ||
     fail "the two builds' packages differ (SHA256SUMS above)"
