@@ -28,6 +28,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${vx_document_destination}
 if(NOT WIN32)
     set(VXSTATS_DEB_MAINTAINER "Vexmoor Radio Group <packages@vexmoor.invalid>" CACHE STRING
         "Maintainer of the Debian package: a name and an address")
+    # Each Debian release gets a package of its own, built on it against its ICU: a version
+    # suffix such as "~deb13" tells them apart and sorts the newer release's package after the
+    # older one's, and the changelog names the release.
+    set(VXSTATS_DEB_VERSION ${PROJECT_VERSION} CACHE STRING "Version of the Debian package")
+    set(VXSTATS_DEB_DISTRIBUTION unstable CACHE STRING
+        "Debian release named in the package's changelog")
     execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE VX_DEB_ARCHITECTURE
                     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     # The license text after "License: Expat": each line indented by one space, a blank line as

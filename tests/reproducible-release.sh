@@ -22,9 +22,10 @@ mkdir -p "$elsewhere"
 # The working tree as git sees it: tracked files with their changes, and new files not ignored.
 (cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -cf -) |
     tar -xf - -C "$elsewhere"
-# The copy is no git checkout: it takes the commit's time as this tree's package command did.
+# The copy is no git checkout: it takes the commit's time as this tree's package command did, and
+# the Debian systems that built its Linux packages, however old they have grown since.
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)} \
-    "$elsewhere/scripts/package" "$elsewhere/dist" >"$work/package.log" 2>&1 ||
+    VXSTATS_CHROOT_DAYS=100000 "$elsewhere/scripts/package" "$elsewhere/dist" >"$work/package.log" 2>&1 ||
     { cat "$work/package.log"; fail "scripts/package in $elsewhere"; }
 diff "$dist/SHA256SUMS" "$elsewhere/dist/SHA256SUMS" ||
     fail "the two builds' packages differ (SHA256SUMS above)"
@@ -33,17 +34,18 @@ echo "packages and SHA256SUMS: identical in both builds ($(wc -l <"$dist/SHA256S
 
 extract() { # DIST NAME: the shipped program NAME out of the packages in DIST
     case $2 in
-    native) tar -xzOf "$1"/vxstats-*-linux-*.tar.gz --wildcards '*/bin/vxstats' ;;
+    linux) tar -xzOf "$1"/vxstats-*-linux-*.tar.gz --wildcards '*/bin/vxstats' ;;
+    deb*) dpkg-deb --fsys-tarfile "$1"/vxstats_*~$2_*.deb | tar -xOf - ./usr/bin/vxstats ;;
     *) unzip -p "$1"/vxstats-*-$2.zip '*/vxstats.exe' ;;
     esac
 }
 
-for name in native windows-x86_64 windows-i686; do
+for name in linux deb12 deb13 windows-x86_64 windows-i686; do
     extract "$dist" $name >"$work/$name.1"
     extract "$elsewhere/dist" $name >"$work/$name.2"
     cmp -s "$work/$name.1" "$work/$name.2" || fail "$name differs between the two builds"
     case $name in
-    native)
+    linux | deb*)
         readelf -S "$work/$name.1" | grep -qE '\.symtab|\.debug_' && fail "$name has symbols or debug sections"
         ;;
     *)
