@@ -118,7 +118,7 @@ project_version = re.search(r"project\(vxstats VERSION ([\d.]+)", read("CMakeLis
 product_version = re.search(r'set\(VX_PRODUCT_VERSION "([^"]+)"\)',
                             read("app/res/version.cmake")).group(1)
 for document, text in texts.items():
-    for version in re.findall(r"vxstats[-_](\d+(?:\.\d+)+)[-_.]", text):
+    for version in re.findall(r"vxstats[-_](\d+(?:\.\d+)+)[-_.~]", text):
         checked["versions"] += 1
         if version != project_version:
             fail(document, f"release file of version {version}, "
