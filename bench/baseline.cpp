@@ -4,8 +4,8 @@
 
 // The least that vxstats' job needs, for the whole-process benchmark: map the statistics file,
 // make the same twelve locale calls and write the same lines with stdio. The record's layout and
-// the report's lines are the program's own (only their data is linked).
-#include "StatisticsReport.h"
+// the report's lines are the program's own headers; none of the report's code is linked.
+#include "ReportLines.h"
 #include "VXStatistics.h"
 #include "win32.h"
 

@@ -11,28 +11,19 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr SYSTEMTIME stamps[6] = {
-    {2026, 12, 0, 15, 13, 44, 15, 0}, {2026, 12, 0, 15, 14, 2, 9, 0},
-    {2026, 11, 0, 30, 8, 0, 0, 0},    {2026, 12, 0, 1, 10, 3, 4, 0},
-    {2026, 12, 0, 3, 19, 30, 0, 0},   {2026, 12, 0, 3, 19, 30, 12, 0},
-};
-
-// The record in a view of a file, as the program reads it.
+// The record in a view of a file, as the program reads it: the fully set record that
+// bench/whole-process shows too (full-record.bin, which the report tests check).
 class FullRecord {
   public:
     FullRecord() {
-        unsigned char bytes[sizeof(VXStatistics)] = {};
-        std::memcpy(bytes, stamps, sizeof stamps);
-        const DWORD numbers[6] = {93784005, 1500, 7260, 42, 3, 1};
-        std::memcpy(bytes + sizeof stamps, numbers, sizeof numbers);
-        std::FILE* out = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes, 1, sizeof bytes, out);
-        std::fclose(out);
+        std::filesystem::copy_file(VX_FULL_RECORD, path,
+                                   std::filesystem::copy_options::overwrite_existing);
         file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         mapping = CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READONLY, 0, 0, nullptr);
@@ -80,6 +71,13 @@ void snapshotAlone(benchmark::State& state) {
 BENCHMARK(snapshotAlone);
 
 void twelveLocaleCalls(benchmark::State& state) {
+    const FullRecord full;
+    std::vector<SYSTEMTIME> stamps;
+    for (const ReportLine& line : reportLines) {
+        if (line.kind == ReportLine::Timestamp) {
+            stamps.push_back(line.timestampIn(&full.record()));
+        }
+    }
     char text[80];
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop idiom
         for (const SYSTEMTIME& stamp : stamps) {

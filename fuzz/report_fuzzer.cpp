@@ -2,9 +2,10 @@
 //
 // SPDX-License-Identifier: MIT
 
-// libFuzzer target: any bytes as a statistics record must give a well-formed report.
-// Inputs shorter than a record are padded with zeros, longer ones cut.
+// libFuzzer target: any bytes as a statistics record must give a well-formed report that shows
+// each field's value. Inputs shorter than a record are padded with zeros, longer ones cut.
 #include "StatisticsReport.h"
+#include "record_fields.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -87,29 +88,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines.push_back(text.substr(start, end - start));
     }
     lines.push_back(text.substr(start, text.size() - 1 - start));
-    check(lines.size() == std::size(reportLines), "a line for each of the report's lines");
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const ReportLine& line = reportLines[i];
-        check(lines[i].compare(0, std::strlen(line.label), line.label) == 0, "label in place");
-        const std::string value = lines[i].substr(std::strlen(line.label));
-        switch (line.kind) {
-        case ReportLine::Text:
-            check(value.empty(), "header and blank lines exact");
-            break;
-        case ReportLine::Timestamp: {
-            const bool unset = line.timestampIn(record).wDay == 0;
+
+    // What the lines must show is read from the record's fields as the tests list them, not from
+    // the report's own table, so that a mistake in that table is not repeated here.
+    check(lines.front() == "Current statistics from Vexmoor logfile:", "header");
+    std::size_t next = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].empty()) {
+            check(next < std::size(recordFields), "blank lines only between fields");
+            continue;
+        }
+        check(next < std::size(recordFields), "no line after the last field's");
+        const RecordField& field = recordFields[next++];
+        check(lines[i].compare(0, std::strlen(field.label), field.label) == 0,
+              "each field's line, in the record's order");
+        const std::string value = lines[i].substr(std::strlen(field.label));
+        switch (field.shown) {
+        case RecordField::Timestamp: {
+            const SYSTEMTIME stamp = field.stampIn(record);
+            const bool unset = stamp.wDay == 0;
             check(unset == (value == "N/A"), "N/A exactly for an unset timestamp");
             check(unset || value.find("  ") != std::string::npos, "date and time apart");
+            std::ostringstream shown;
+            writeTimestamp(shown, stamp);
+            check(value == shown.str(), "the field's own timestamp");
             break;
         }
-        case ReportLine::Milliseconds:
-        case ReportLine::Seconds:
-            check(durationValue(value) == line.millisecondsIn(record), "duration adds up");
+        case RecordField::Milliseconds:
+        case RecordField::Seconds:
+            check(durationValue(value) == field.valueIn(record), "duration adds up");
             break;
-        case ReportLine::Count:
-            check(value == std::to_string(line.numberIn(record)), "counter unsigned");
+        case RecordField::Count:
+            check(value == std::to_string(field.valueIn(record)), "counter unsigned");
             break;
         }
     }
+    check(next == std::size(recordFields) && !lines.back().empty(), "every field, the last last");
     return 0;
 }

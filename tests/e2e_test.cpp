@@ -530,7 +530,7 @@ std::size_t utf8Length(const wchar_t* text) {
 // needs more than the locale calls' 80-byte buffer in UTF-8.
 TEST_F(EndToEnd, DatesOfTheUsersLocaleReachTheBoxExactly) {
     RecordImage image = workedExample();
-    image.putStamp(0, stamp(2027, 2, 11, 13, 44, 15));
+    image.as<VXStatistics>().lastOpened = stamp(2027, 2, 11, 13, 44, 15);
     const std::string recordPath = recordFile(image);
     const std::string withoutUtf8 = programWithoutUtf8CodePage();
     ASSERT_FALSE(withoutUtf8.empty());

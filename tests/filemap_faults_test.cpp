@@ -30,8 +30,8 @@ class FileMapFaults : public ::testing::Test {
     ~FileMapFaults() override { seam::resetSeam(); }
 
     std::unique_ptr<FileMap> makeMap(const char* mappingName = "VXStatistics") {
-        return std::make_unique<FileMap>(fileName, mappingName, 120, 0, 0, FileMap::ReadWrite,
-                                         &callerAttributes);
+        return std::make_unique<FileMap>(fileName, mappingName, recordSize, 0, 0,
+                                         FileMap::ReadWrite, &callerAttributes);
     }
 
     ScopedWorkDirectory directory;
@@ -123,7 +123,7 @@ TEST_F(FileMapFaults, AttachedByNameNeverMeasuresAFile) {
     ASSERT_NE(map->view(), nullptr);
     EXPECT_EQ(callCount(Call::CreateFileA), 0u);
     EXPECT_EQ(callCount(Call::GetFileSize), 0u);
-    EXPECT_EQ(map->mappedBytes(), 120u);
+    EXPECT_EQ(map->mappedBytes(), recordSize);
 }
 
 TEST_F(FileMapFaults, ReleaseGoesViewThenMappingThenFileAndOnlyOnce) {
@@ -162,7 +162,7 @@ namespace {
 // Write access refused, and then the file's size cannot be had: the read-only attempt gives up
 // and closes its file, as a record it cannot measure may be shorter than the view.
 TEST_F(FileMapFaults, TheReadOnlyAttemptGivesUpWhenTheFilesSizeIsUnknown) {
-    writeFile(fileName, patternBytes(120));
+    writeFile(fileName, patternBytes(recordSize));
     seam::failCall(Call::OpenFileMappingA, ERROR_FILE_NOT_FOUND);
     seam::failCall(Call::CreateFileA, ERROR_ACCESS_DENIED, 1, true);
     seam::failCall(Call::GetFileSize, ERROR_INVALID_HANDLE);

@@ -20,8 +20,8 @@ constexpr char mappingName[] = "VXStatistics";
 class FileMapTest : public ::testing::Test {
   protected:
     std::unique_ptr<FileMap> makeStatisticsMap() {
-        return std::make_unique<FileMap>(fileName, mappingName, 120, 0, 0, FileMap::ReadWrite,
-                                         &securityAttributes);
+        return std::make_unique<FileMap>(fileName, mappingName, recordSize, 0, 0,
+                                         FileMap::ReadWrite, &securityAttributes);
     }
 
     ScopedWorkDirectory directory;
@@ -39,7 +39,7 @@ TEST_F(FileMapTest, AttachesToTheControllersObjectByName) {
     EXPECT_EQ(std::memcmp(map->view(), record, sizeof record), 0);
     EXPECT_EQ(map->fileHandle(), INVALID_HANDLE_VALUE);
     EXPECT_NE(map->mappingHandle(), nullptr);
-    EXPECT_EQ(map->mappedBytes(), 120u);
+    EXPECT_EQ(map->mappedBytes(), recordSize);
     EXPECT_EQ(map->lastError(), 0u);
     ASSERT_NE(map->securityAttributesCopy(), nullptr);
     EXPECT_NE(map->securityAttributesCopy(), &securityAttributes);
@@ -49,29 +49,34 @@ TEST_F(FileMapTest, AttachesToTheControllersObjectByName) {
 TEST_F(FileMapTest, CreatesAMissingFileHoldingTheEmptyRecord) {
     const auto map = makeStatisticsMap();
     ASSERT_NE(map->view(), nullptr);
-    EXPECT_EQ(std::string(static_cast<const char*>(map->view()), 120), std::string(120, '\0'));
+    EXPECT_EQ(std::string(static_cast<const char*>(map->view()), recordSize),
+              std::string(recordSize, '\0'));
     EXPECT_NE(map->fileHandle(), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(map->mappedBytes(), 120u);
+    EXPECT_EQ(map->mappedBytes(), recordSize);
     // The failed open step's code stays; it means nothing while there is a view.
     EXPECT_EQ(map->lastError(), ERROR_FILE_NOT_FOUND);
     // A failed open step released the copy of the security attributes.
     EXPECT_EQ(map->securityAttributesCopy(), nullptr);
     map->close();
-    EXPECT_EQ(readFile(fileName), std::string(120, '\0'));
+    EXPECT_EQ(readFile(fileName), std::string(recordSize, '\0'));
 }
 
 TEST_F(FileMapTest, ExtendsOnlyAShorterFileAndKeepsEveryByte) {
     const struct {
         std::size_t length;
         std::size_t expectedLength;
-    } cases[] = {{1, 120}, {119, 120}, {120, 120}, {121, 121}, {4096, 4096}};
+    } cases[] = {{1, recordSize},
+                 {recordSize - 1, recordSize},
+                 {recordSize, recordSize},
+                 {recordSize + 1, recordSize + 1},
+                 {4096, 4096}};
     for (const auto& c : cases) {
         const std::string content = patternBytes(c.length, static_cast<unsigned>(c.length));
         writeFile(fileName, content);
         {
             const auto map = makeStatisticsMap();
             ASSERT_NE(map->view(), nullptr) << c.length;
-            const std::size_t kept = std::min<std::size_t>(c.length, 120);
+            const std::size_t kept = std::min(c.length, recordSize);
             EXPECT_EQ(std::memcmp(map->view(), content.data(), kept), 0) << c.length;
         }
         std::string expected = content;
@@ -92,7 +97,7 @@ TEST_F(FileMapTest, GetsNoViewWhenTheFileCannotBeOpened) {
 
 TEST_F(FileMapTest, WithoutANameKeepsTheSecurityAttributesAndMapsTheFile) {
     const SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    FileMap map(fileName, nullptr, 120, 0, 0, FileMap::ReadWrite, &inheritable);
+    FileMap map(fileName, nullptr, recordSize, 0, 0, FileMap::ReadWrite, &inheritable);
     ASSERT_NE(map.view(), nullptr);
     ASSERT_NE(map.securityAttributesCopy(), nullptr);
     EXPECT_EQ(map.securityAttributesCopy()->nLength, inheritable.nLength);
@@ -144,7 +149,7 @@ TEST_F(FileMapTest, CloseReleasesEverythingAndMayRunAgain) {
 // controller starting meanwhile, which could then not map it for writing. (Natively a file-backed
 // object is known to its process alone, so there is no name to check.)
 TEST_F(FileMapTest, OnlyAWritableObjectOverTheFileTakesTheName) {
-    writeFile(fileName, patternBytes(120));
+    writeFile(fileName, patternBytes(recordSize));
     for (const bool writeRefused : {false, true}) {
         SCOPED_TRACE(writeRefused ? "write access refused" : "read and write");
         seam::resetSeam();
@@ -154,7 +159,7 @@ TEST_F(FileMapTest, OnlyAWritableObjectOverTheFileTakesTheName) {
         const auto map = makeStatisticsMap();
         seam::resetSeam();
         ASSERT_NE(map->view(), nullptr);
-        EXPECT_EQ(std::memcmp(map->view(), patternBytes(120).data(), 120), 0);
+        EXPECT_EQ(std::memcmp(map->view(), patternBytes(recordSize).data(), recordSize), 0);
         HANDLE byName = OpenFileMappingA(FILE_MAP_READ, FALSE, mappingName);
         EXPECT_EQ(byName != nullptr, !writeRefused);
         if (byName != nullptr) {

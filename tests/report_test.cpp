@@ -4,14 +4,19 @@
 
 // The report's exact text for a table of records, its structure, and its fallbacks.
 #include "StatisticsReport.h"
+#include "record_fields.h"
 #include "sample_records.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include "test_seam.h"
@@ -54,6 +59,24 @@ const char allOnesReport[] =
     "Gummitumme count:\t4294967295\n"
     "Long speaker timeouts:\t4294967295";
 
+// The report's lines, without the NUL that ends it.
+std::vector<std::string> linesOf(const std::string& report) {
+    std::vector<std::string> lines;
+    std::istringstream in(report.substr(0, report.find('\0')));
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The index of the report's line for a field; the line count when the report has none.
+std::size_t lineOf(const std::vector<std::string>& lines, const RecordField& field) {
+    const auto found = std::find_if(lines.begin(), lines.end(), [&field](const std::string& line) {
+        return line.compare(0, std::strlen(field.label), field.label) == 0;
+    });
+    return static_cast<std::size_t>(found - lines.begin());
+}
+
 // The report is the text plus its terminating NUL.
 std::string withNul(const char* text) {
     return std::string(text) + '\0';
@@ -64,8 +87,6 @@ class Report : public ::testing::Test {
 };
 
 TEST_F(Report, ShowsExactTextForATableOfRecords) {
-    RecordImage allOnes;
-    std::fill(std::begin(allOnes.bytes), std::end(allOnes.bytes), 0xFF);
     struct Case {
         const char* name;
         RecordImage image;
@@ -73,7 +94,7 @@ TEST_F(Report, ShowsExactTextForATableOfRecords) {
     } cases[] = {
         {"empty record", RecordImage{}, emptyReport},
         {"worked example", workedExample(), workedExampleReport},
-        {"all bytes 0xFF", allOnes, allOnesReport},
+        {"all bytes 0xFF", allOnes(), allOnesReport},
         {"first update of a live record", firstUpdate(), firstUpdateReport},
         {"second update of a live record", secondUpdate(), secondUpdateReport},
     };
@@ -85,9 +106,7 @@ TEST_F(Report, ShowsExactTextForATableOfRecords) {
 // The exact texts above show each line; here the shape, whatever the record holds: a line feed
 // between each two of the report's lines, none after the last, and one NUL at the end.
 TEST_F(Report, HasItsLinesEndingInOneNul) {
-    RecordImage allOnes;
-    std::fill(std::begin(allOnes.bytes), std::end(allOnes.bytes), 0xFF);
-    RecordImage images[] = {RecordImage{}, workedExample(), allOnes};
+    RecordImage images[] = {RecordImage{}, workedExample(), allOnes(), outOfRangeStamps()};
     for (std::size_t row = 0; row < std::size(images); ++row) {
         const std::string text = reportOf(images[row]);
         EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
@@ -107,6 +126,79 @@ TEST_F(Report, WritesIntoTheProcessWideStream) {
     const std::string text(reportStream.str());
     reportStream.freeze(false);
     EXPECT_EQ(visible(text), visible(workedExampleReport));
+}
+
+// Every field reaches the report, in its own line: each byte of the record changed in turn
+// changes that line and no other. A field that the report's table leaves out, or reads in another
+// field's place, fails here. The parts of a timestamp its line does not show are left alone.
+TEST_F(Report, EachByteOfTheRecordChangesItsFieldsLineAndNoOther) {
+    RecordImage base = firstUpdate();
+    const std::vector<std::string> baseLines = linesOf(reportOf(base));
+    for (const RecordField& field : recordFields) {
+        const std::size_t line = lineOf(baseLines, field);
+        ASSERT_LT(line, baseLines.size()) << "no line for " << field.name;
+        std::size_t bytesChanged = 0;
+        for (std::size_t byte = field.offset; byte < field.offset + field.size; ++byte) {
+            if (!reachesItsLine(field, byte)) {
+                continue;
+            }
+            RecordImage changed = base;
+            changed.bytes[byte] ^= 0x01;
+            const std::vector<std::string> lines = linesOf(reportOf(changed));
+            ASSERT_EQ(lines.size(), baseLines.size()) << field.name << " byte " << byte;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_EQ(lines[i] != baseLines[i], i == line)
+                    << field.name << " byte " << byte << ", line " << i << ": "
+                    << visible(lines[i]);
+            }
+            ++bytesChanged;
+        }
+        EXPECT_GT(bytesChanged, 0u) << field.name;
+    }
+}
+
+// The two updates of a live record differ in every field and so in every line that shows one:
+// otherwise a report that mixed them could still equal one of them (the premise of the
+// end-to-end tests that no report mixes two records).
+TEST_F(Report, TheTwoSampleUpdatesDifferInEveryFieldAndItsLine) {
+    RecordImage first = firstUpdate();
+    RecordImage second = secondUpdate();
+    const std::vector<std::string> firstLines = linesOf(reportOf(first));
+    const std::vector<std::string> secondLines = linesOf(reportOf(second));
+    for (const RecordField& field : recordFields) {
+        bool differs = false;
+        for (std::size_t byte = field.offset; byte < field.offset + field.size; ++byte) {
+            differs =
+                differs || (reachesItsLine(field, byte) && first.bytes[byte] != second.bytes[byte]);
+        }
+        EXPECT_TRUE(differs) << field.name;
+        const std::size_t line = lineOf(firstLines, field);
+        ASSERT_LT(line, firstLines.size()) << field.name;
+        ASSERT_EQ(lineOf(secondLines, field), line) << field.name;
+        EXPECT_NE(firstLines[line], secondLines[line]) << field.name;
+    }
+}
+
+// The fuzzer's seeds and the benchmark's record are binary files; each holds the record of its
+// source, in full (the fuzzer would pad a short one with zeros), and every seed has one.
+TEST(RecordFiles, HoldTheRecordsOfTheirSources) {
+    std::set<std::string> listed;
+    for (const RecordFile& file : recordFiles) {
+        const std::string path = hostPath(std::string(VX_SOURCE_DIR) + "/" + file.path);
+        const std::string bytes = readFile(path);
+        const RecordImage image = file.image();
+        EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(image.bytes), recordSize))
+            << file.path;
+        listed.insert(std::filesystem::path(path).filename().string());
+    }
+    const std::string seeds = hostPath(std::string(VX_SOURCE_DIR) + "/fuzz/regressions");
+    std::size_t seen = 0;
+    for (const auto& seed : std::filesystem::directory_iterator(seeds)) {
+        EXPECT_EQ(listed.count(seed.path().filename().string()), 1u)
+            << seed.path() << " has no source in sample_records.h";
+        ++seen;
+    }
+    EXPECT_GT(seen, 0u);
 }
 
 TEST(Duration, SplitsIntoDaysHoursMinutesSecondsAndMilliseconds) {

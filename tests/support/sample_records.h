@@ -2,24 +2,29 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Records with known reports, shared by the report and end-to-end tests.
+// Records with known reports, shared by the report and end-to-end tests, and the records that
+// the binary files of the report fuzzer's seeds and of the benchmark hold.
 #pragma once
 
 #include "test_support.h"
 
+#include <algorithm>
+#include <iterator>
+
 // The worked example: four set timestamps, two unset, and TX times and counters to split.
 inline RecordImage workedExample() {
     RecordImage image;
-    image.putStamp(0, stamp(2026, 12, 15, 13, 44, 15));
-    image.putStamp(16, stamp(2026, 12, 15, 14, 2, 9, 250));
-    image.putStamp(32, stamp(2026, 11, 30, 8, 0, 0));
-    image.putStamp(48, stamp(2026, 12, 1, 10, 3, 4));
-    image.putUint32(96, 93784005);
-    image.putUint32(100, 0);
-    image.putUint32(104, 7260);
-    image.putUint32(108, 42);
-    image.putUint32(112, 3);
-    image.putUint32(116, 0);
+    VXStatistics& record = image.as<VXStatistics>();
+    record.lastOpened = stamp(2026, 12, 15, 13, 44, 15);
+    record.lastClosed = stamp(2026, 12, 15, 14, 2, 9, 250);
+    record.longestOpened = stamp(2026, 11, 30, 8, 0, 0);
+    record.longestClosed = stamp(2026, 12, 1, 10, 3, 4);
+    record.longestTxMs = 93784005;
+    record.shortestTxMs = 0;
+    record.totalTxSeconds = 7260;
+    record.qsoCount = 42;
+    record.gummitummeCount = 3;
+    record.longSpeakerTimeouts = 0;
     return image;
 }
 
@@ -69,18 +74,19 @@ inline const char workedExampleReport[] =
 // 2027, 31 February 2024), which would show as plain numbers.
 inline RecordImage firstUpdate() {
     RecordImage image;
-    image.putStamp(0, stamp(2024, 2, 29, 23, 59, 59, 999));
-    image.putStamp(16, stamp(2024, 3, 1, 0, 0, 1));
-    image.putStamp(32, stamp(2024, 1, 31, 8, 15, 0));
-    image.putStamp(48, stamp(2024, 1, 31, 9, 45, 30));
-    image.putStamp(64, stamp(2024, 12, 31, 12, 0, 0));
-    image.putStamp(80, stamp(2024, 12, 31, 12, 0, 5));
-    image.putUint32(96, 5400000);
-    image.putUint32(100, 5000);
-    image.putUint32(104, 90061);
-    image.putUint32(108, 1111);
-    image.putUint32(112, 22);
-    image.putUint32(116, 3);
+    VXStatistics& record = image.as<VXStatistics>();
+    record.lastOpened = stamp(2024, 2, 29, 23, 59, 59, 999);
+    record.lastClosed = stamp(2024, 3, 1, 0, 0, 1);
+    record.longestOpened = stamp(2024, 1, 31, 8, 15, 0);
+    record.longestClosed = stamp(2024, 1, 31, 9, 45, 30);
+    record.shortestOpened = stamp(2024, 12, 31, 12, 0, 0);
+    record.shortestClosed = stamp(2024, 12, 31, 12, 0, 5);
+    record.longestTxMs = 5400000;
+    record.shortestTxMs = 5000;
+    record.totalTxSeconds = 90061;
+    record.qsoCount = 1111;
+    record.gummitummeCount = 22;
+    record.longSpeakerTimeouts = 3;
     return image;
 }
 
@@ -107,18 +113,19 @@ inline const char firstUpdateReport[] =
 
 inline RecordImage secondUpdate() {
     RecordImage image;
-    image.putStamp(0, stamp(2027, 3, 31, 6, 7, 8));
-    image.putStamp(16, stamp(2027, 4, 30, 18, 19, 20));
-    image.putStamp(32, stamp(2027, 11, 30, 1, 2, 3));
-    image.putStamp(48, stamp(2027, 12, 1, 4, 5, 6));
-    image.putStamp(64, stamp(2027, 6, 15, 13, 14, 15));
-    image.putStamp(80, stamp(2027, 6, 15, 13, 14, 16));
-    image.putUint32(96, 86400001);
-    image.putUint32(100, 999);
-    image.putUint32(104, 61);
-    image.putUint32(108, 987654321);
-    image.putUint32(112, 4294967295);
-    image.putUint32(116, 65536);
+    VXStatistics& record = image.as<VXStatistics>();
+    record.lastOpened = stamp(2027, 3, 31, 6, 7, 8);
+    record.lastClosed = stamp(2027, 4, 30, 18, 19, 20);
+    record.longestOpened = stamp(2027, 11, 30, 1, 2, 3);
+    record.longestClosed = stamp(2027, 12, 1, 4, 5, 6);
+    record.shortestOpened = stamp(2027, 6, 15, 13, 14, 15);
+    record.shortestClosed = stamp(2027, 6, 15, 13, 14, 16);
+    record.longestTxMs = 86400001;
+    record.shortestTxMs = 999;
+    record.totalTxSeconds = 61;
+    record.qsoCount = 987654321;
+    record.gummitummeCount = 4294967295;
+    record.longSpeakerTimeouts = 65536;
     return image;
 }
 
@@ -142,3 +149,64 @@ inline const char secondUpdateReport[] =
     "QSO count:\t\t987654321\n"
     "Gummitumme count:\t4294967295\n"
     "Long speaker timeouts:\t65536";
+
+// Every byte 0xFF: the largest counts and TX times, and six timestamps that are set (wDay is not
+// 0) but that no locale can render.
+inline RecordImage allOnes() {
+    RecordImage image;
+    std::fill(std::begin(image.bytes), std::end(image.bytes), 0xFF);
+    return image;
+}
+
+// Timestamps out of the locale's range or naming no day, each in a part of its own, and TX times
+// at the bounds of their units.
+inline RecordImage outOfRangeStamps() {
+    RecordImage image;
+    VXStatistics& record = image.as<VXStatistics>();
+    record.lastOpened = stamp(2026, 13, 15, 25, 61, 61, 1000);
+    record.lastClosed = stamp(0, 0, 1);
+    record.longestOpened = stamp(1600, 12, 31, 23, 59, 59);
+    record.longestClosed = stamp(30828, 1, 1);
+    record.shortestOpened = stamp(2025, 2, 29);
+    record.shortestClosed = stamp(65535, 2, 30, 24, 60, 60);
+    record.longestTxMs = 1000;
+    record.shortestTxMs = 86400000;
+    record.totalTxSeconds = 4294968;
+    record.qsoCount = 1;
+    record.gummitummeCount = 2;
+    record.longSpeakerTimeouts = 4294967295;
+    return image;
+}
+
+// The benchmark's record: every timestamp set, so that the report makes all twelve locale calls.
+inline RecordImage fullRecord() {
+    RecordImage image;
+    VXStatistics& record = image.as<VXStatistics>();
+    record.lastOpened = stamp(2026, 12, 15, 13, 44, 15);
+    record.lastClosed = stamp(2026, 12, 15, 14, 2, 9);
+    record.longestOpened = stamp(2026, 11, 30, 8, 0, 0);
+    record.longestClosed = stamp(2026, 12, 1, 10, 3, 4);
+    record.shortestOpened = stamp(2026, 12, 3, 19, 30, 0);
+    record.shortestClosed = stamp(2026, 12, 3, 19, 30, 12);
+    record.longestTxMs = 93784005;
+    record.shortestTxMs = 1500;
+    record.totalTxSeconds = 7260;
+    record.qsoCount = 42;
+    record.gummitummeCount = 3;
+    record.longSpeakerTimeouts = 1;
+    return image;
+}
+
+// The binary files that hold a record, each with its source above; a file of a record that is
+// not listed here has no source.
+struct RecordFile {
+    const char* path; // in the source tree
+    RecordImage (*image)();
+};
+inline const RecordFile recordFiles[] = {
+    {"fuzz/regressions/empty-record", [] { return RecordImage{}; }},
+    {"fuzz/regressions/worked-example", workedExample},
+    {"fuzz/regressions/all-ones", allOnes},
+    {"fuzz/regressions/out-of-range-stamps", outOfRangeStamps},
+    {"bench/full-record.bin", fullRecord},
+};

@@ -196,21 +196,6 @@ struct RecordImage {
     alignas(8) unsigned char bytes[recordSize] = {};
 
     template <typename Record> Record& as() { return *reinterpret_cast<Record*>(bytes); }
-
-    void putUint32(std::size_t offset, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            bytes[offset + static_cast<std::size_t>(i)] =
-                static_cast<unsigned char>(value >> (8 * i));
-        }
-    }
-    void putStamp(std::size_t offset, const SYSTEMTIME& time) {
-        const WORD fields[8] = {time.wYear, time.wMonth,  time.wDayOfWeek, time.wDay,
-                                time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
-        for (std::size_t i = 0; i < 8; ++i) {
-            bytes[offset + 2 * i] = static_cast<unsigned char>(fields[i] & 0xFF);
-            bytes[offset + 2 * i + 1] = static_cast<unsigned char>(fields[i] >> 8);
-        }
-    }
 };
 
 #if defined(__has_feature)
