@@ -9,46 +9,88 @@
 
 #include "win32.h"
 
-// Every call the seam sees, listed once; the seam's names, counts and Windows hooks, and the
-// fault sweep, are made from this list. SYSTEM rows are Win32 calls, OURS rows our own calls
-// (view_copy.h). Columns:
+// Every call the seam sees, listed once; the seam's names, counts and Windows hooks, the failure
+// value of each call, and the fault sweep, are made from this list. SYSTEM rows are Win32 calls,
+// OURS rows our own calls (view_copy.h). Columns:
 //   the call;
-//   what it returns when it fails (a call that frees a block hands it back: theBlock);
+//   what it returns when it fails (a call that frees a block hands it back: theBlock), which
+//   the stand-in and the Windows hooks both return (seam::failedResult);
 //   the error the sweep fails it with: the one a user meets most, or the one that leads the
 //   program down a path of its own (a refused write leads to the read-only attempt);
 //   what it does with a handle or view: Acquires, Releases or Neither; or Frees a local-heap
 //   block;
 //   which runs that show the report make it: Always, FromFile (when no controller runs) or
-//   OnError (only on the way to the warning).
-// Teaching the seam a call: one row here; the stand-in's call asks seam::injectedFailure first,
-// and on Windows a call that does more than count and fail gets its own hook.
+//   OnError (only on the way to the warning);
+//   for a Win32 call, the DLL that a Windows program imports it from, whose import the Windows
+//   hooks replace: a row whose import they cannot find stops the test program.
+// Teaching the seam a call: one row here; the stand-in's call asks seam::injectedFailure first
+// and then returns seam::failedResult, and on Windows a call that does more than count and fail
+// gets its own hook.
 #define VX_SEAM_CALLS(SYSTEM, OURS)                                                                \
-    SYSTEM(GetModuleFileNameW, 0, ERROR_ACCESS_DENIED, Neither, Always)                            \
-    SYSTEM(GetFileVersionInfoSizeW, 0, ERROR_RESOURCE_TYPE_NOT_FOUND, Neither, Always)             \
-    SYSTEM(GetFileVersionInfoW, FALSE, ERROR_RESOURCE_TYPE_NOT_FOUND, Neither, Always)             \
-    SYSTEM(VerQueryValueA, FALSE, ERROR_RESOURCE_TYPE_NOT_FOUND, Neither, Always)                  \
-    SYSTEM(LocalAlloc, nullptr, ERROR_NOT_ENOUGH_MEMORY, Neither, Always)                          \
-    SYSTEM(OpenFileMappingA, nullptr, ERROR_ACCESS_DENIED, Acquires, Always)                       \
-    SYSTEM(CreateFileA, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, Acquires, FromFile)             \
-    SYSTEM(GetFileInformationByHandle, FALSE, ERROR_INVALID_HANDLE, Neither, FromFile)             \
-    SYSTEM(CreateFileMappingA, nullptr, ERROR_ACCESS_DENIED, Acquires, FromFile)                   \
-    SYSTEM(MapViewOfFile, nullptr, ERROR_NOT_ENOUGH_MEMORY, Acquires, Always)                      \
-    SYSTEM(GetFileSize, INVALID_FILE_SIZE, ERROR_INVALID_HANDLE, Neither, FromFile)                \
+    SYSTEM(GetModuleFileNameW, 0, ERROR_ACCESS_DENIED, Neither, Always, "kernel32.dll")            \
+    SYSTEM(GetFileVersionInfoSizeW, 0, ERROR_RESOURCE_TYPE_NOT_FOUND, Neither, Always,             \
+           "version.dll")                                                                          \
+    SYSTEM(GetFileVersionInfoW, FALSE, ERROR_RESOURCE_TYPE_NOT_FOUND, Neither, Always,             \
+           "version.dll")                                                                          \
+    SYSTEM(VerQueryValueA, FALSE, ERROR_RESOURCE_TYPE_NOT_FOUND, Neither, Always, "version.dll")   \
+    SYSTEM(LocalAlloc, nullptr, ERROR_NOT_ENOUGH_MEMORY, Neither, Always, "kernel32.dll")          \
+    SYSTEM(OpenFileMappingA, nullptr, ERROR_ACCESS_DENIED, Acquires, Always, "kernel32.dll")       \
+    SYSTEM(CreateFileA, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, Acquires, FromFile,             \
+           "kernel32.dll")                                                                         \
+    SYSTEM(GetFileInformationByHandle, FALSE, ERROR_INVALID_HANDLE, Neither, FromFile,             \
+           "kernel32.dll")                                                                         \
+    SYSTEM(CreateFileMappingA, nullptr, ERROR_ACCESS_DENIED, Acquires, FromFile, "kernel32.dll")   \
+    SYSTEM(MapViewOfFile, nullptr, ERROR_NOT_ENOUGH_MEMORY, Acquires, Always, "kernel32.dll")      \
+    SYSTEM(GetFileSize, INVALID_FILE_SIZE, ERROR_INVALID_HANDLE, Neither, FromFile,                \
+           "kernel32.dll")                                                                         \
     OURS(CopyFromView, false, ERROR_FILE_INVALID, Neither, Always)                                 \
-    SYSTEM(UnmapViewOfFile, FALSE, ERROR_INVALID_ADDRESS, Releases, Always)                        \
-    SYSTEM(CloseHandle, FALSE, ERROR_INVALID_HANDLE, Releases, Always)                             \
-    SYSTEM(FormatMessageA, 0, ERROR_MR_MID_NOT_FOUND, Neither, OnError)                            \
-    SYSTEM(CharToOemA, FALSE, ERROR_INVALID_PARAMETER, Neither, OnError)                           \
-    SYSTEM(GetDateFormatA, 0, ERROR_INVALID_PARAMETER, Neither, Always)                            \
-    SYSTEM(GetTimeFormatA, 0, ERROR_INVALID_PARAMETER, Neither, Always)                            \
-    SYSTEM(MessageBoxA, 0, ERROR_NOT_ENOUGH_MEMORY, Neither, Always)                               \
-    SYSTEM(LocalFree, theBlock, ERROR_INVALID_HANDLE, Frees, Always)
+    SYSTEM(UnmapViewOfFile, FALSE, ERROR_INVALID_ADDRESS, Releases, Always, "kernel32.dll")        \
+    SYSTEM(CloseHandle, FALSE, ERROR_INVALID_HANDLE, Releases, Always, "kernel32.dll")             \
+    SYSTEM(FormatMessageA, 0, ERROR_MR_MID_NOT_FOUND, Neither, OnError, "kernel32.dll")            \
+    SYSTEM(CharToOemA, FALSE, ERROR_INVALID_PARAMETER, Neither, OnError, "user32.dll")             \
+    SYSTEM(GetDateFormatA, 0, ERROR_INVALID_PARAMETER, Neither, Always, "kernel32.dll")            \
+    SYSTEM(GetTimeFormatA, 0, ERROR_INVALID_PARAMETER, Neither, Always, "kernel32.dll")            \
+    SYSTEM(MessageBoxA, 0, ERROR_NOT_ENOUGH_MEMORY, Neither, Always, "user32.dll")                 \
+    SYSTEM(LocalFree, theBlock, ERROR_INVALID_HANDLE, Frees, Always, "kernel32.dll")
 
 namespace seam {
 
 #define VX_SEAM_ENUMERATOR(call, ...) call,
 enum class Call { VX_SEAM_CALLS(VX_SEAM_ENUMERATOR, VX_SEAM_ENUMERATOR) Count };
 #undef VX_SEAM_ENUMERATOR
+
+// What a failed call returns, from the list: `return seam::failedResult<Call::GetFileSize>();`
+// gives the list's value as the call's result type; a call that frees is handed its block
+// (`failedResult<Call::LocalFree>(block)`), and without it does not compile. Always inlined like
+// the hook points below, so that the shipped program holds nothing of the seam.
+struct TheBlock {};
+inline constexpr TheBlock theBlock{};
+template <typename Value> struct FailedResult {
+    Value value;
+    template <typename Result> [[gnu::always_inline]] operator Result() const {
+        return static_cast<Result>(value);
+    }
+};
+template <typename Value, typename... Arguments>
+[[gnu::always_inline]] inline FailedResult<Value> failedValue(Value value, Arguments... /*args*/) {
+    return {value};
+}
+template <typename Block, typename... Rest>
+[[gnu::always_inline]] inline Block failedValue(TheBlock /*marker*/, Block block,
+                                                Rest... /*rest*/) {
+    return block;
+}
+template <Call call> struct ListedFailure;
+#define VX_SEAM_LISTED_FAILURE(call, failed, ...)                                                  \
+    template <> struct ListedFailure<Call::call> {                                                 \
+        [[gnu::always_inline]] static auto value() { return failed; }                              \
+    };
+VX_SEAM_CALLS(VX_SEAM_LISTED_FAILURE, VX_SEAM_LISTED_FAILURE)
+#undef VX_SEAM_LISTED_FAILURE
+template <Call call, typename... Arguments>
+[[gnu::always_inline]] inline auto failedResult(Arguments... arguments) {
+    return failedValue(ListedFailure<call>::value(), arguments...);
+}
 
 #ifdef VX_TEST_SEAM
 // Called at the start of `call` with the handle or view it was given, if any: counts and logs

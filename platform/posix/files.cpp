@@ -105,7 +105,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                    DWORD flagsAndAttributes, HANDLE templateFile) {
     seam::recordSecurityAttributes(Call::CreateFileA, securityAttributes);
     if (seam::injectedFailure(Call::CreateFileA)) {
-        return INVALID_HANDLE_VALUE;
+        return seam::failedResult<Call::CreateFileA>();
     }
     if (fileName == nullptr || templateFile != nullptr || creationDisposition < CREATE_NEW ||
         creationDisposition > TRUNCATE_EXISTING) {
@@ -140,7 +140,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
 // are left 0.
 BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
     if (seam::injectedFailure(Call::GetFileInformationByHandle)) {
-        return FALSE;
+        return seam::failedResult<Call::GetFileInformationByHandle>();
     }
     const KernelObject* object = standin::findObject(file, KernelObject::Kind::File);
     if (object == nullptr) {
@@ -163,7 +163,7 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION inform
 // callers can tell it from a failure.
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
     if (seam::injectedFailure(Call::GetFileSize)) {
-        return INVALID_FILE_SIZE;
+        return seam::failedResult<Call::GetFileSize>();
     }
     const KernelObject* object = standin::findObject(file, KernelObject::Kind::File);
     if (object == nullptr) {
@@ -185,7 +185,7 @@ DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
 // Closes a file or mapping handle; FALSE with ERROR_INVALID_HANDLE for any other value.
 BOOL CloseHandle(HANDLE object) {
     if (seam::injectedFailure(Call::CloseHandle, object)) {
-        return FALSE;
+        return seam::failedResult<Call::CloseHandle>();
     }
     if (!standin::closeObject(object)) {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -11,7 +11,7 @@
 // other flags, ERROR_NOT_ENOUGH_MEMORY when the heap is exhausted.
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
     if (seam::injectedFailure(seam::Call::LocalAlloc)) {
-        return nullptr;
+        return seam::failedResult<seam::Call::LocalAlloc>();
     }
     if ((flags & ~LMEM_ZEROINIT) != LMEM_FIXED) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -30,7 +30,7 @@ HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
 // Frees the block; returns null (also for a null block). A free that fails hands the block back.
 HLOCAL LocalFree(HLOCAL memory) {
     if (seam::injectedFailure(seam::Call::LocalFree, memory)) {
-        return memory;
+        return seam::failedResult<seam::Call::LocalFree>(memory);
     }
     seam::recordLocalBlock(memory, false);
     std::free(memory);

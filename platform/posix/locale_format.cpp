@@ -201,7 +201,7 @@ int formatPart(Part part, LCID locale, const SYSTEMTIME* stamp, LPCSTR picture, 
 int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR text,
                    int size) {
     if (seam::injectedFailure(seam::Call::GetDateFormatA)) {
-        return 0;
+        return seam::failedResult<seam::Call::GetDateFormatA>();
     }
     if ((flags & ~LOCALE_USE_CP_ACP) != DATE_LONGDATE) {
         SetLastError(ERROR_INVALID_FLAGS);
@@ -216,7 +216,7 @@ int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR form
 int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR text,
                    int size) {
     if (seam::injectedFailure(seam::Call::GetTimeFormatA)) {
-        return 0;
+        return seam::failedResult<seam::Call::GetTimeFormatA>();
     }
     if ((flags & ~LOCALE_USE_CP_ACP) != 0) {
         SetLastError(ERROR_INVALID_FLAGS);

@@ -161,7 +161,7 @@ HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable
 // ERROR_ACCESS_DENIED when the access is refused, ERROR_INVALID_NAME for a name with '/'.
 HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
     if (seam::injectedFailure(Call::OpenFileMappingA)) {
-        return nullptr;
+        return seam::failedResult<Call::OpenFileMappingA>();
     }
     std::string path;
     if (!sharedMemoryPath(name, path)) {
@@ -183,7 +183,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes,
                           DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name) {
     seam::recordSecurityAttributes(Call::CreateFileMappingA, securityAttributes);
     if (seam::injectedFailure(Call::CreateFileMappingA)) {
-        return nullptr;
+        return seam::failedResult<Call::CreateFileMappingA>();
     }
     const bool inheritable = securityAttributes != nullptr && securityAttributes->bInheritHandle;
     const DWORD protection = protect & ~SEC_COMMIT;
@@ -264,7 +264,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes,
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
                      SIZE_T bytesToMap) {
     if (seam::injectedFailure(Call::MapViewOfFile)) {
-        return nullptr;
+        return seam::failedResult<Call::MapViewOfFile>();
     }
     const KernelObject* object = standin::findObject(mapping, KernelObject::Kind::Mapping);
     if (object == nullptr) {
@@ -309,7 +309,7 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
 // Unmaps a view; FALSE with ERROR_INVALID_ADDRESS for an address that starts no view.
 BOOL UnmapViewOfFile(LPCVOID baseAddress) {
     if (seam::injectedFailure(Call::UnmapViewOfFile, baseAddress)) {
-        return FALSE;
+        return seam::failedResult<Call::UnmapViewOfFile>();
     }
     standin::View view{};
     if (!standin::unregisterView(baseAddress, view)) {

@@ -26,7 +26,7 @@ bool writeLine(const char* text) {
 int MessageBoxA(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT type) {
     const bool caught = seam::caughtMessageBox(text, caption, type);
     if (seam::injectedFailure(seam::Call::MessageBoxA)) {
-        return 0;
+        return seam::failedResult<seam::Call::MessageBoxA>();
     }
     if (caught) {
         return IDOK;

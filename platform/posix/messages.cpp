@@ -17,7 +17,7 @@
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD /*languageId*/,
                      LPSTR buffer, DWORD /*size*/, void* arguments) {
     if (seam::injectedFailure(seam::Call::FormatMessageA)) {
-        return 0;
+        return seam::failedResult<seam::Call::FormatMessageA>();
     }
     constexpr DWORD required = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER;
     if ((flags & ~FORMAT_MESSAGE_IGNORE_INSERTS) != required || source != nullptr ||
@@ -49,7 +49,7 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD /*langu
 // FALSE with ERROR_INVALID_PARAMETER for a null text.
 BOOL CharToOemA(LPCSTR source, LPSTR destination) {
     if (seam::injectedFailure(seam::Call::CharToOemA)) {
-        return FALSE;
+        return seam::failedResult<seam::Call::CharToOemA>();
     }
     if (source == nullptr || destination == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -17,7 +17,7 @@
 // set when the path cannot be read, ERROR_INVALID_PARAMETER for another module or no buffer.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
     if (seam::injectedFailure(seam::Call::GetModuleFileNameW)) {
-        return 0;
+        return seam::failedResult<seam::Call::GetModuleFileNameW>();
     }
     if (module != nullptr || fileName == nullptr || size == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -91,7 +91,7 @@ const char* nulBefore(const char* at, const char* end) {
 // ELF file) or ERROR_RESOURCE_TYPE_NOT_FOUND (no version section).
 DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle) {
     if (seam::injectedFailure(seam::Call::GetFileVersionInfoSizeW)) {
-        return 0;
+        return seam::failedResult<seam::Call::GetFileVersionInfoSizeW>();
     }
     if (handle != nullptr) {
         *handle = 0;
@@ -109,7 +109,7 @@ DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle) {
 // Copies up to `size` bytes of the block; a cut block records its shorter length.
 BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD /*handle*/, DWORD size, LPVOID data) {
     if (seam::injectedFailure(seam::Call::GetFileVersionInfoW)) {
-        return FALSE;
+        return seam::failedResult<seam::Call::GetFileVersionInfoW>();
     }
     if (data == nullptr || size < sizeof(std::uint32_t)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -142,7 +142,7 @@ BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD /*handle*/, DWORD size, LPVOID 
 // ERROR_RESOURCE_TYPE_NOT_FOUND when the block has no such value.
 BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, PUINT length) {
     if (seam::injectedFailure(seam::Call::VerQueryValueA)) {
-        return FALSE;
+        return seam::failedResult<seam::Call::VerQueryValueA>();
     }
     if (block == nullptr || subBlock == nullptr || buffer == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -17,7 +17,7 @@
 bool copyFromView(void* copy, const void* view, std::size_t bytes, HANDLE /*ownFile*/,
                   std::uint64_t /*fileOffset*/) {
     if (seam::injectedFailure(seam::Call::CopyFromView)) {
-        return false;
+        return seam::failedResult<seam::Call::CopyFromView>();
     }
     const std::optional<std::size_t> read = standin::readThroughBacking(view, copy, bytes);
     if (!read) {

@@ -136,7 +136,7 @@ bool readThroughFile(void* copy, std::size_t bytes, HANDLE file, std::uint64_t o
 bool copyFromView(void* copy, const void* view, std::size_t bytes, HANDLE ownFile,
                   std::uint64_t fileOffset) {
     if (seam::injectedFailure(seam::Call::CopyFromView)) {
-        return false;
+        return seam::failedResult<seam::Call::CopyFromView>();
     }
     if (ownFile != nullptr && ownFile != INVALID_HANDLE_VALUE) {
         return readThroughFile(copy, bytes, ownFile, fileOffset);

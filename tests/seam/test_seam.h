@@ -32,7 +32,10 @@ struct CallFacts {
 };
 #define VX_SEAM_FACTS(call, failed, error, role, made)                                             \
     CallFacts{#call, error, Role::role, MadeIn::made},
-inline constexpr CallFacts callFacts[] = {VX_SEAM_CALLS(VX_SEAM_FACTS, VX_SEAM_FACTS)};
+#define VX_SEAM_SYSTEM_FACTS(call, failed, error, role, made, dll)                                 \
+    VX_SEAM_FACTS(call, failed, error, role, made)
+inline constexpr CallFacts callFacts[] = {VX_SEAM_CALLS(VX_SEAM_SYSTEM_FACTS, VX_SEAM_FACTS)};
+#undef VX_SEAM_SYSTEM_FACTS
 #undef VX_SEAM_FACTS
 constexpr const CallFacts& factsOf(Call call) {
     return callFacts[static_cast<std::size_t>(call)];

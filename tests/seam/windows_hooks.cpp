@@ -8,6 +8,9 @@
 // hooks; the system's own calls inside those functions do not. Only test programs link this.
 #include "test_seam.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
@@ -17,28 +20,6 @@
 
 namespace seam {
 namespace {
-
-// What each call returns when it fails, from the list; a call that frees hands its block back.
-struct TheBlock {};
-constexpr TheBlock theBlock;
-template <Call call> auto failedResult();
-#define VX_FAILED_RESULT(name, result, ...)                                                        \
-    template <> auto failedResult<Call::name>() {                                                  \
-        return result;                                                                             \
-    }
-#define VX_NOT_IMPORTED(...)
-VX_SEAM_CALLS(VX_FAILED_RESULT, VX_NOT_IMPORTED)
-#undef VX_FAILED_RESULT
-
-// The value a failed call returns, given its arguments.
-template <typename Result, typename Value, typename... Args>
-Result failureValue(Value value, Args... /*arguments*/) {
-    return static_cast<Result>(value);
-}
-template <typename Result, typename Block, typename... Rest>
-Result failureValue(TheBlock /*marker*/, Block block, Rest... /*arguments*/) {
-    return block;
-}
 
 // The hook of one call, made from its row in the list: counts and logs the call, fails it when a
 // rule says so, and otherwise passes it on to the system's own function, recording a handle or
@@ -52,7 +33,7 @@ struct Hook<call, Result(WINAPI*)(Args...)> {
 
     static Result WINAPI countAndFail(Args... args) {
         constexpr Role role = factsOf(call).role;
-        const Result failed = failureValue<Result>(failedResult<call>(), args...);
+        const Result failed = failedResult<call>(args...);
         const void* subject = nullptr;
         if constexpr (role == Role::Releases || role == Role::Frees) {
             subject = std::get<0>(std::tie(args...));
@@ -141,9 +122,41 @@ template <> decltype(&::MessageBoxA) hookFor<Call::MessageBoxA>(decltype(&::Mess
     return hookMessageBoxA;
 }
 
-// Points the import table's entry for `name` at `hook`, keeping the system's function in
-// `original`; nothing when the program imports no such function.
-template <typename Function> void hookImport(const char* name, Function hook, Function& original) {
+// A call of the list that the seam cannot see: its tests would pass without ever failing it.
+[[noreturn]] void cannotHook(const char* dll, const char* name, const char* why) {
+    std::fprintf(stderr, "test seam: cannot hook %s of %s: %s\n", name, dll, why);
+    std::fflush(stderr);
+    std::exit(EXIT_FAILURE);
+}
+
+// Whether the program's calls of `function` go through the import `slot`. A function declared for
+// import (kernel32's, user32's) is reached by reading the slot, so its address is the slot's
+// content; another (version.dll's) is reached through the linker's stub, `jmp *slot`.
+bool reachedThrough(const void* function, const IMAGE_THUNK_DATA* slot) {
+    if (reinterpret_cast<ULONG_PTR>(function) == slot->u1.Function) {
+        return true;
+    }
+    const auto* code = static_cast<const unsigned char*>(function);
+    if (code[0] != 0xFF || code[1] != 0x25) {
+        return false;
+    }
+    std::int32_t operand = 0;
+    std::memcpy(&operand, code + 2, sizeof operand);
+#if defined(__x86_64__)
+    const unsigned char* target = code + 6 + operand; // relative to the next instruction
+#else
+    const auto* target =
+        reinterpret_cast<const unsigned char*>(static_cast<std::uint32_t>(operand));
+#endif
+    return target == reinterpret_cast<const unsigned char*>(&slot->u1.Function);
+}
+
+// Points the test program's import of `name` from `dll` at `hook`, keeping the system's function
+// in `original`. The import must be there and be the one that calls of `imported` (the function
+// as the program's code names it) go through; otherwise the test program stops, naming the call.
+template <typename Function>
+void hookImport(const char* dll, const char* name, Function hook, Function& original,
+                Function imported) {
     auto* base = reinterpret_cast<unsigned char*>(GetModuleHandleW(nullptr));
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
@@ -151,6 +164,9 @@ template <typename Function> void hookImport(const char* name, Function hook, Fu
         headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
     for (; library->Name != 0; ++library) {
+        if (_stricmp(reinterpret_cast<const char*>(base + library->Name), dll) != 0) {
+            continue;
+        }
         const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(
             base +
             (library->OriginalFirstThunk != 0 ? library->OriginalFirstThunk : library->FirstThunk));
@@ -164,6 +180,9 @@ template <typename Function> void hookImport(const char* name, Function hook, Fu
             if (std::strcmp(reinterpret_cast<const char*>(byName->Name), name) != 0) {
                 continue;
             }
+            if (!reachedThrough(reinterpret_cast<const void*>(imported), slots)) {
+                cannotHook(dll, name, "the program's calls reach another import");
+            }
             DWORD protection = 0;
             VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE,
                            &protection);
@@ -173,14 +192,18 @@ template <typename Function> void hookImport(const char* name, Function hook, Fu
             return;
         }
     }
+    cannotHook(dll, name, "the test program does not import it from there");
 }
 
-// Hooks every call of the list that the test program imports; one it does not import is one it
-// never makes.
+// Hooks every Win32 call of the list. Naming each call here (`&::name`) makes every test program
+// that links the seam import all of them, so a call that is not found is one the seam cannot see.
 void installHooks() {
-#define VX_INSTALL_HOOK(name, ...)                                                                 \
-    hookImport(#name, hookFor<Call::name>(&VX_HOOK(name)::countAndFail), VX_HOOK(name)::system);
+#define VX_INSTALL_HOOK(name, failed, error, role, made, dll)                                      \
+    hookImport(dll, #name, hookFor<Call::name>(&VX_HOOK(name)::countAndFail),                      \
+               VX_HOOK(name)::system, &::name);
+#define VX_NOT_IMPORTED(...)
     VX_SEAM_CALLS(VX_INSTALL_HOOK, VX_NOT_IMPORTED)
+#undef VX_NOT_IMPORTED
 #undef VX_INSTALL_HOOK
 }
 
