@@ -4,10 +4,10 @@
 
 // The whole run of vxstats: obtain the record, take the caption, then show the report or the
 // warning, and return the exit code.
+#include "ErrorLine.h"
 #include "FileVerInfo.h"
 #include "StatisticsReport.h"
 #include "VXStatistics.h"
-#include "WMem.h"
 #include "win32.h"
 
 #include <string>
@@ -41,7 +41,7 @@ std::wstring programPath() {
 // the box is standard output, which may be closed, full or a pipe whose reader has gone.
 int showBox(const char* text, const char* caption, UINT type, int exitCode) {
     if (MessageBoxA(nullptr, text, caption, type) == 0) {
-        reportSystemError("Cannot show the message box", GetLastError());
+        writeCannotShowBox(GetLastError());
         return 1;
     }
     return exitCode;

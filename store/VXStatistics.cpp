@@ -6,8 +6,8 @@
 // private empty record when no view can be had.
 #include "VXStatistics.h"
 
+#include "ErrorLine.h"
 #include "FileMap.h"
-#include "WMem.h"
 #include "view_copy.h"
 
 #include <cstring>
@@ -25,12 +25,10 @@ constexpr char statisticsMappingName[] = "VXStatistics";
 // The record is copied until two copies in a row agree, at most this many times.
 constexpr int snapshotAttempts = 8;
 
-// What the user is told when no usable record can be had: the reason, then the private record.
-// The reason's line ("Cannot open statistics file: " and the system's text, converted for the
-// console) is written by reportSystemError in WMem.cpp, which also reports a box that could not
-// be shown.
+// What the user is told when no usable record can be had: the reason (ErrorLine.cpp), then the
+// private record.
 void reportUnusable(DWORD code) {
-    reportSystemError("Cannot open statistics file", code);
+    writeCannotOpenStatistics(code);
     std::cout << "Using memory log only." << std::endl;
 }
 

@@ -5,9 +5,6 @@
 // Local-heap owners and the system error text.
 #include "WMem.h"
 
-#include <cstdint>
-#include <iostream>
-
 WMem::~WMem() {
     block = LocalFree(block);
 }
@@ -20,17 +17,5 @@ WErrMsg::WErrMsg() {
                        nullptr, GetLastError(), LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&block),
                        0, nullptr) == 0) {
         block = nullptr;
-    }
-}
-
-void reportSystemError(const char* what, DWORD code) {
-    SetLastError(code);
-    const WErrMsg message;
-    std::cerr << what << ": ";
-    if (char* text = message.text()) {
-        CharToOemA(text, text);
-        std::cerr << text << std::flush; // the system's text ends in its own line break
-    } else {
-        std::cerr << "Error " << static_cast<std::int32_t>(code) << std::endl;
     }
 }

@@ -2,8 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Owners of memory that Win32 allocates in the local heap, and the one line that tells the user
-// why a step failed.
+// Owners of memory that Win32 allocates in the local heap.
 #pragma once
 
 #include "win32.h"
@@ -27,9 +26,3 @@ class WErrMsg : public WMem {
     WErrMsg();
     char* text() const { return static_cast<char*>(block); }
 };
-
-// Writes "<what>: " and the system's text for `code` (converted to the console's character set)
-// on the standard error stream, or "Error " and the code when the system has no text for it. The
-// attachment (VXStatistics.cpp) reports with it why no record could be had, WinMain why a box
-// could not be shown.
-void reportSystemError(const char* what, DWORD code);

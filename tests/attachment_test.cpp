@@ -4,9 +4,9 @@
 
 // Hand-out and release of statistics records: the shared view with its use count, or a private
 // empty record after the error report.
+#include "ErrorLine.h"
 #include "FileMap.h"
 #include "VXStatistics.h"
-#include "WMem.h"
 #include "controller_mapping.h"
 #include "detached_statistics.h"
 #include "test_seam.h"
@@ -43,7 +43,7 @@ class Attachment : public ::testing::Test {
 // The reason for a failure is the system's text as it stands, also one that carries inserts for
 // arguments that no caller passes (natively "... into drive %1.").
 TEST_F(Attachment, AReasonWithInsertsIsShownAsItStands) {
-    reportSystemError("Cannot open statistics file", ERROR_WRONG_DISK);
+    writeCannotOpenStatistics(ERROR_WRONG_DISK);
     EXPECT_EQ(visible(streams.err()),
               visible("Cannot open statistics file: " + systemText(ERROR_WRONG_DISK)));
 #ifndef _WIN32
