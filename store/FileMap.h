@@ -14,7 +14,8 @@
 
 class FileMap {
   public:
-    // Chooses the access rights of every step; stored in one byte.
+    // Chooses the access rights of every step; stored in one byte. The program maps ReadWrite;
+    // CopyOnWrite is unused but stays, as FileMap's interface defines all three modes.
     enum Mode : unsigned char { ReadOnly = 0, ReadWrite = 1, CopyOnWrite = 2 };
 
     // Never fails by itself: a null view() afterwards means nothing could be mapped, and
