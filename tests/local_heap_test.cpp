@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+//
+// SPDX-License-Identifier: MIT
+
+// The stand-in's local heap.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+TEST(LocalHeap, ZeroInitialisedBlocks) {
+    auto* block = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, 64));
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(std::all_of(block, block + 64, [](unsigned char b) { return b == 0; }));
+    EXPECT_EQ(LocalFree(block), nullptr);
+    EXPECT_EQ(LocalFree(nullptr), nullptr);
+}
+
+TEST(LocalHeap, AnImpossibleBlockIsRefused) {
+    SetLastError(0);
+    EXPECT_EQ(LocalAlloc(LMEM_FIXED, SIZE_MAX / 2), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+}
+
+} // namespace
