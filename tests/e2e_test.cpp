@@ -181,21 +181,22 @@ TEST_F(EndToEnd, AReportShowsOneUpdateOfALiveRecordNeverAMix) {
 }
 
 #ifdef _WIN32
-// A process of the Linux host (outside wine) cuts the statistics file to nothing and restores its
-// record, each every quarter of a millisecond, until a stop file appears. Wine maps the file
-// itself, so the program's view loses its pages while it reads them, as on Windows a view of a
-// file on a drive that goes away. The host process starts in the test's folder; wine does not wait
-// for it, so it ends by itself when the folder is gone, or after five minutes at the latest.
-// Wine gives no handle of a host process (startHostProgram): the cutter says that it has ended
-// with a file of its own.
+// A process of the Linux host (outside wine), tests/support/cut-and-restore, cuts the statistics
+// file to nothing and writes its record back, each every quarter of a millisecond, until a stop
+// file appears. A program that mapped the file itself reads its record from the file (ReadFile),
+// so a read that meets the cut comes back short, as a read of a file on a drive that goes away;
+// one that opens the file while it is cut finds it empty. The host process starts in the test's
+// folder; wine does not wait for it, so it ends by itself when the folder is gone, or after five
+// minutes at the latest. Wine gives no handle of a host process (startHostProgram): the cutter
+// says that it has ended with a file of its own.
 class HostCutter {
   public:
     // Each cutter waits for a stop file of its own: wine does not wait for a host program, so an
     // earlier cutter may still be seeing its own.
     HostCutter()
         : stopFile("stop-" + std::to_string(++cutters)), endedFile(stopFile + "-ended"),
-          running(startHostProgram("Z:\\usr\\bin\\perl -e \"my $stop = '" + stopFile +
-                                   "'; my $ended = '" + endedFile + "'; " + script + "\"")) {}
+          running(startHostProgram("Z:\\usr\\bin\\perl \"" VX_CUTTER "\" " + stopFile + " " +
+                                   endedFile)) {}
     ~HostCutter() {
         writeFile(stopFile, "");
         for (int waited = 0; running && waited < 1000 && !std::filesystem::exists(endedFile);
@@ -209,12 +210,6 @@ class HostCutter {
 
   private:
     static inline int cutters = 0;
-    static constexpr const char* script =
-        "alarm(300); open(my $r, '<:raw', 'vexmoor_stat.dat') or die; local $/; my $record = <$r>;"
-        "close $r; until (-e $stop) { open(my $h, '+<:raw', 'vexmoor_stat.dat') or last;"
-        "truncate($h, 0);"
-        "select(undef, undef, undef, 0.00025); sysseek($h, 0, 0); syswrite($h, $record);"
-        "close $h; select(undef, undef, undef, 0.00025); } open(my $e, '>', $ended);";
     const std::string stopFile;
     const std::string endedFile;
     const bool running;
@@ -264,9 +259,10 @@ class ReadOnlyFolder {
 };
 
 // Every run shows the record (or, when it met the file cut to nothing and grew it itself, the
-// empty record), or takes the failure path; none dies of a page it could not read. A program that
-// may only read the file grows nothing, and reads the file through the file, so it shows the record
-// or the warning, never the zeros of a page cut away and written back meanwhile.
+// empty record), or takes the failure path, and ends no other way. Either program reads the record
+// from the file, never from the view, so none shows the zeros that a view can keep of a page cut
+// away and written back meanwhile; a program that may only read the file grows nothing, so it
+// shows the record or the warning.
 TEST_F(EndToEnd, AFileCutShortByTheHostNeverEndsTheProgram) {
     const RecordImage image = workedExample();
     const int runs = underQemu() ? 12 : 40;
