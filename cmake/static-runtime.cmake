@@ -2,9 +2,9 @@
 #
 # SPDX-License-Identifier: MIT
 
-# A native program that needs no more of the system than the C library: ICU, its data, the C++
-# library and GCC's runtime are linked in, so that the tar.gz runs on any current Linux whatever
-# ICU it has, or none. The linker's map names every archive member the link took: what the
+# A native program that needs no more of the system than the C library and GCC's runtime
+# (libgcc_s): ICU, its data and the C++ library are linked in, so that the tar.gz runs on any
+# current Linux whatever ICU it has, or none. The linker's map names every archive member the link took: what the
 # tar.gz's third-party notices are derived from.
 option(VXSTATS_STATIC_RUNTIME "Link ICU and the C++ runtime into the native program" OFF)
 if(VXSTATS_STATIC_RUNTIME AND NOT WIN32)
