@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Records with known reports, shared by the report and end-to-end tests, and the records that
-// the binary files of the report fuzzer's seeds and of the benchmark hold.
+// Records with known reports, shared by the tests that check what the program shows, and the
+// records that the binary files of the report fuzzer's seeds and of the benchmark hold.
 #pragma once
 
 #include "test_support.h"
