@@ -9,6 +9,8 @@
 
 #include "win32.h"
 
+#include <cstddef>
+
 // Every call the seam sees, listed once; the seam's names, counts and Windows hooks, the failure
 // value of each call, and the fault sweep, are made from this list. SYSTEM rows are Win32 calls,
 // OURS rows our own calls (view_copy.h). Columns:
@@ -104,6 +106,9 @@ bool caughtMessageBox(LPCSTR text, LPCSTR caption, UINT type);
 void recordHeld(const void* object, bool acquired);
 // Records a local-heap block handed out (`allocated`) or given back.
 void recordLocalBlock(const void* block, bool allocated);
+// How many of the `wanted` bytes one read of a view's backing asks for: all, unless a test makes
+// the backing give short reads.
+std::size_t backingReadLength(std::size_t wanted);
 #else
 // Always inlined, so that not even an empty copy reaches the program, also in a build that
 // inlines nothing else.
@@ -119,6 +124,9 @@ recordSecurityAttributes(Call /*call*/, const SECURITY_ATTRIBUTES* /*attributes*
 }
 [[gnu::always_inline]] inline void recordHeld(const void* /*object*/, bool /*acquired*/) {}
 [[gnu::always_inline]] inline void recordLocalBlock(const void* /*block*/, bool /*allocated*/) {}
+[[gnu::always_inline]] inline std::size_t backingReadLength(std::size_t wanted) {
+    return wanted;
+}
 #endif
 
 } // namespace seam

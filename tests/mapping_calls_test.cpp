@@ -5,6 +5,7 @@
 // The file and mapping calls as the store relies on them: the same cases against our stand-in
 // and, under wine, the real calls. The last error is set to a sentinel before each call.
 #include "controller_mapping.h"
+#include "test_seam.h"
 #include "test_support.h"
 #include "view_copy.h"
 
@@ -552,21 +553,42 @@ TEST_F(MappingCalls, CopyFromViewCopiesTheViewAndSeesItsFileCutShort) {
     EXPECT_EQ(std::string(part, sizeof part), plain);
 
 #ifndef _WIN32
-    for (const std::uintmax_t cutTo : {0u, 1u, 60u, 119u}) {
-        std::filesystem::resize_file("stats.dat", cutTo);
-        SetLastError(sentinel);
-        errno = EINTR; // left from before: no read of this copy was interrupted
-        EXPECT_FALSE(copyFromView(copy, view, sizeof copy)) << "cut to " << cutTo;
-        EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << "cut to " << cutTo;
-        // The part the cut left is still whole.
-        char kept[60] = {};
-        const std::size_t keptBytes = std::min<std::size_t>(cutTo, sizeof kept);
-        EXPECT_TRUE(copyFromView(kept, view, keptBytes)) << "cut to " << cutTo;
-        EXPECT_EQ(std::string(kept, keptBytes), content.substr(0, keptBytes));
-        writeFile("stats.dat", content);
+    // The file gives all it holds in one read, or, as on a network or FUSE file system, in reads
+    // of a few bytes each.
+    for (const std::size_t readMost : {0u, 64u, 7u}) {
+        seam::shortenBackingReads(readMost);
+        for (const std::uintmax_t cutTo : {0u, 1u, 60u, 110u, 119u}) {
+            const std::string context = "reads of at most " + std::to_string(readMost) +
+                                        ", cut to " + std::to_string(cutTo);
+            std::filesystem::resize_file("stats.dat", cutTo);
+            SetLastError(sentinel);
+            errno = EINTR; // left from before: no read of this copy was interrupted
+            EXPECT_FALSE(copyFromView(copy, view, sizeof copy)) << context;
+            EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << context;
+            // So does a copy from inside the view that runs past the cut.
+            SetLastError(sentinel);
+            EXPECT_FALSE(copyFromView(part, static_cast<char*>(view) + 100, sizeof part))
+                << context;
+            EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID) << context;
+            // The part the cut left is still whole, from the view's start or from inside it.
+            char kept[60] = {};
+            const std::size_t keptBytes = std::min<std::size_t>(cutTo, sizeof kept);
+            EXPECT_TRUE(copyFromView(kept, view, keptBytes)) << context;
+            EXPECT_EQ(std::string(kept, keptBytes), content.substr(0, keptBytes)) << context;
+            const std::size_t from = cutTo > 100 ? 100 : cutTo / 2;
+            const std::size_t keptInside = static_cast<std::size_t>(cutTo) - from;
+            std::string inside(keptInside, '\0');
+            EXPECT_TRUE(copyFromView(inside.data(), static_cast<char*>(view) + from, keptInside))
+                << context;
+            EXPECT_EQ(inside, content.substr(from, keptInside)) << context;
+            writeFile("stats.dat", content);
+        }
+        EXPECT_TRUE(copyFromView(copy, view, sizeof copy)) << "reads of at most " << readMost;
+        EXPECT_EQ(std::string(copy, sizeof copy), content) << "reads of at most " << readMost;
+        EXPECT_TRUE(copyFromView(part, static_cast<char*>(view) + 100, sizeof part));
+        EXPECT_EQ(std::string(part, sizeof part), content.substr(100));
     }
-    EXPECT_TRUE(copyFromView(copy, view, sizeof copy));
-    EXPECT_EQ(std::string(copy, sizeof copy), content);
+    seam::shortenBackingReads(0);
     // Cut and grown back, the file reads as the view shows it: zeros where it was cut.
     std::filesystem::resize_file("stats.dat", 119);
     std::filesystem::resize_file("stats.dat", 120);

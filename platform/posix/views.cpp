@@ -60,7 +60,8 @@ std::optional<std::size_t> readThroughBacking(const void* address, void* copy, s
     }
     std::size_t done = 0;
     while (done < bytes) {
-        const ssize_t got = ::pread(view.descriptor, static_cast<char*>(copy) + done, bytes - done,
+        const ssize_t got = ::pread(view.descriptor, static_cast<char*>(copy) + done,
+                                    seam::backingReadLength(bytes - done),
                                     static_cast<off_t>(view.offset + into + done));
         if (got > 0) {
             done += static_cast<std::size_t>(got);

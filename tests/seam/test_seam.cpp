@@ -29,6 +29,7 @@ bool catching = false;
 std::vector<CaughtBox> boxes;
 std::set<const void*> heldObjectSet; // handles and views handed out and not yet released
 std::set<const void*> localBlocks;
+std::size_t backingReadMost = 0; // 0: no limit
 
 // Adds a thing handed out to its set, or takes a released one out; null is never one.
 void track(std::set<const void*>& things, const void* thing, bool handedOut) {
@@ -87,6 +88,11 @@ void resetSeam() {
     boxes.clear();
     heldObjectSet.clear();
     localBlocks.clear();
+    backingReadMost = 0;
+}
+
+void shortenBackingReads(std::size_t most) {
+    backingReadMost = most;
 }
 
 unsigned callCount(Call call) {
@@ -145,6 +151,10 @@ void recordHeld(const void* object, bool acquired) {
 
 void recordLocalBlock(const void* block, bool allocated) {
     track(localBlocks, block, allocated);
+}
+
+std::size_t backingReadLength(std::size_t wanted) {
+    return backingReadMost != 0 && wanted > backingReadMost ? backingReadMost : wanted;
 }
 
 bool caughtMessageBox(LPCSTR text, LPCSTR caption, UINT type) {

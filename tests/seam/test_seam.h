@@ -94,6 +94,11 @@ struct CaughtBox {
 void catchMessageBoxes();
 std::vector<CaughtBox> caughtBoxes();
 
+// From now on each read of a view's backing gives at most `most` bytes, as a file on a network
+// or FUSE file system may; 0 lets each read give all it can again, as resetSeam does. Natively
+// only: on Windows the copies read through the system.
+void shortenBackingReads(std::size_t most);
+
 // Made ready before a test first uses the seam: the import hooks on Windows; nothing natively,
 // where the stand-in's calls report to the seam themselves.
 void prepareSeam();
