@@ -25,11 +25,6 @@ bool holdsShifts(const std::string& bytes) {
     return bytes.find_first_of("\x1B\x0E\x0F") != std::string::npos;
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // ICU's kinds of converter that map one character at a time, with no state between them.
 bool isStateless(UConverterType type) {
     switch (type) {
@@ -69,10 +64,10 @@ std::unique_ptr<TextEncoder> TextEncoder::forCodeset(const std::string& codeset)
         }
         encoder->viaIconv = true;
         // iconv says nothing of its sets' kind: a set is taken only when a line of text in it
-        // holds no shift and its ASCII comes out as it went in.
+        // holds no shift, and (below) its ASCII comes out as it went in.
         const std::string line = encoder->convert(
             icu::UnicodeString::fromUTF8(std::string(nonAsciiSample) + asciiProbe));
-        if (holdsShifts(line) || !endsWith(line, asciiProbe)) {
+        if (holdsShifts(line)) {
             return nullptr;
         }
     } else if (!isStateless(ucnv_getType(encoder->converter.get()))) {
