@@ -13,12 +13,12 @@
 #include <cstring>
 
 // One line of the report: its label, then what it shows of the record's field at `field` (an
-// offset into VXStatistics), if anything.
+// offset into VXStatistics); a Text line shows no field and gives none.
 struct ReportLine {
     enum Kind { Text, Timestamp, Milliseconds, Seconds, Count };
     Kind kind;
     const char* label;
-    std::size_t field;
+    std::size_t field{};
 
     // The line's field in a record's image (which need not be aligned): a timestamp, a number, or
     // for Milliseconds and Seconds the duration in milliseconds.
@@ -38,26 +38,26 @@ struct ReportLine {
 // The report's lines in order, blank lines included: its one description, which the report is
 // written from. Its length is its rows', so a row left out is a line missing, never an empty row.
 inline constexpr ReportLine reportLines[] = {
-    {ReportLine::Text, "Current statistics from Vexmoor logfile:", 0},
-    {ReportLine::Text, "", 0},
+    {ReportLine::Text, "Current statistics from Vexmoor logfile:"},
+    {ReportLine::Text, ""},
     {ReportLine::Timestamp, "Last opened time:\t\t", offsetof(VXStatistics, lastOpened)},
     {ReportLine::Timestamp, "Last closed time:\t\t", offsetof(VXStatistics, lastClosed)},
-    {ReportLine::Text, "", 0},
+    {ReportLine::Text, ""},
     {ReportLine::Timestamp, "Longest session's open time:\t",
      offsetof(VXStatistics, longestOpened)},
     {ReportLine::Timestamp, "Longest session's close time:\t",
      offsetof(VXStatistics, longestClosed)},
-    {ReportLine::Text, "", 0},
+    {ReportLine::Text, ""},
     {ReportLine::Timestamp, "Shortest session's open time:\t",
      offsetof(VXStatistics, shortestOpened)},
     {ReportLine::Timestamp, "Shortest session's close time:\t",
      offsetof(VXStatistics, shortestClosed)},
-    {ReportLine::Text, "", 0},
+    {ReportLine::Text, ""},
     {ReportLine::Milliseconds, "Longest session TX time:\t", offsetof(VXStatistics, longestTxMs)},
     {ReportLine::Milliseconds, "Shortest session TX time:\t", offsetof(VXStatistics, shortestTxMs)},
-    {ReportLine::Text, "", 0},
+    {ReportLine::Text, ""},
     {ReportLine::Seconds, "Total TX time:\t\t", offsetof(VXStatistics, totalTxSeconds)},
-    {ReportLine::Text, "", 0},
+    {ReportLine::Text, ""},
     {ReportLine::Count, "QSO count:\t\t", offsetof(VXStatistics, qsoCount)},
     {ReportLine::Count, "Gummitumme count:\t", offsetof(VXStatistics, gummitummeCount)},
     {ReportLine::Count, "Long speaker timeouts:\t", offsetof(VXStatistics, longSpeakerTimeouts)},

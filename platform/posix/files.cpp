@@ -132,7 +132,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
         SetLastError(opened.existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     }
     return standin::registerObject(
-        KernelObject{KernelObject::Kind::File, opened.descriptor, writing, 0, 0});
+        KernelObject{KernelObject::Kind::File, opened.descriptor, writing});
 }
 
 // What the program asks of a file: whether it is a reparse point (a link opened as itself) and

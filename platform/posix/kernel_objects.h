@@ -14,10 +14,12 @@ namespace standin {
 struct KernelObject {
     enum class Kind { File, Mapping };
     Kind kind;
-    int descriptor;     // owned; closed with the handle
-    bool writable;      // opened for writing (file) or with PAGE_READWRITE (mapping)
-    std::uint64_t size; // mappings only: the object's size in bytes
-    DWORD protection;   // mappings only: the page protection without SEC_ flags
+    int descriptor; // owned; closed with the handle
+    bool writable;  // opened for writing (file) or with PAGE_READWRITE (mapping)
+    // Mappings only (a file gives neither): the object's size in bytes, and its page protection
+    // without SEC_ flags.
+    std::uint64_t size{};
+    DWORD protection{};
 };
 
 // Registers the object and returns its handle.
