@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -272,6 +273,51 @@ TEST_F(Attachment, SnapshotOfARecordWhoseFileShrankTakesTheFailurePath) {
         delete statistics;
         EXPECT_EQ(VXStatistics::sharedMap, nullptr);
         EXPECT_EQ(std::filesystem::file_size(fileName), cutTo);
+    }
+}
+
+// A file cut while its record is copied and written back before it is measured (a controller
+// that rewrites its file from scratch, met at that moment): only the copies meet the cut. They
+// read the record through the file, which gives them less than the record, and the snapshot gives
+// up; the size check after the copies would find the file whole. So for a file the program could
+// only read, as for one it may write.
+TEST_F(Attachment, SnapshotSeesACutThatOnlyItsCopiesMeet) {
+    const std::string record = patternBytes(recordSize);
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        seam::resetSeam();
+        writeFile(fileName, record);
+        if (readOnly) {
+            seam::failCall(seam::Call::CreateFileA, ERROR_ACCESS_DENIED, 1, true);
+        }
+        VXStatistics* statistics = obtain();
+        ASSERT_TRUE(VXStatistics::isShared(statistics));
+        // The premise: the first open for writing was refused, and the map reads its file.
+        ASSERT_EQ(seam::callCount(seam::Call::CreateFileA), readOnly ? 2u : 1u);
+        streams.clear();
+        bool cut = false;
+        bool writtenBack = false;
+        seam::beforeCall(seam::Call::CopyFromView, [&cut](unsigned copy) {
+            if (copy == 1) {
+                cut = cutFileUnderItsViews(fileName, 0);
+            }
+        });
+        seam::beforeCall(seam::Call::GetFileSize, [&cut, &writtenBack, &record](unsigned) {
+            if (cut && !writtenBack) {
+                std::fstream writer(fileName, std::ios::in | std::ios::out | std::ios::binary);
+                writer.write(record.data(), static_cast<std::streamsize>(record.size()));
+                writtenBack = static_cast<bool>(writer);
+            }
+        });
+
+        VXStatistics snapshot;
+        EXPECT_FALSE(VXStatistics::takeSnapshot(*statistics, snapshot));
+        EXPECT_TRUE(cut);
+        EXPECT_EQ(visible(streams.err()),
+                  visible("Cannot open statistics file: " + systemText(ERROR_FILE_INVALID)));
+        EXPECT_EQ(streams.out(), usingMemory);
+        seam::resetSeam();
+        delete statistics;
     }
 }
 

@@ -458,9 +458,11 @@ void expectReportOrWarning(const ProgramRun& result, const std::string& context,
 }
 
 // A program that may write the file may grow one it finds cut to nothing, and report its zeros. One
-// that may only read it grows nothing and reads the record through the file: it shows the record
-// or the warning, never zeros. Read-only holds for the program whoever runs the test: as root it
-// runs as the user nobody, as anyone else the file is made read-only.
+// that may only read it grows nothing: it shows the record or the warning, never zeros. (Here the
+// size it measures after its copies sees a cut as well; that the copies themselves read the record
+// through the file shows in Attachment.SnapshotSeesACutThatOnlyItsCopiesMeet.) Read-only holds
+// for the program whoever runs the test: as root it runs as the user nobody, as anyone else the
+// file is made read-only.
 TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
     const std::string content = patternBytes(recordSize);
     const bool root = geteuid() == 0;
