@@ -697,6 +697,41 @@ TEST_F(MappingCalls, CopyFromViewLeavesOtherExceptionsToTheirHandlers) {
     EXPECT_TRUE(RemoveVectoredExceptionHandler(last));
 }
 
+// A guard page met by the copy raises its one-time notice at the copy's own load, and that is no
+// page that cannot come in: the notice goes on to the handlers behind the copy's (whoever set the
+// guard, as for a stack that grows), and the copy then reads the page, its guard gone.
+bool guardNoticeSeen = false;
+
+LONG CALLBACK noteGuardPage(EXCEPTION_POINTERS* exception) {
+    if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_GUARD_PAGE) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    guardNoticeSeen = true;
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+TEST_F(MappingCalls, CopyFromViewLeavesAGuardPagesNoticeToItsHandlers) {
+    const std::string content = patternBytes(120, 8);
+    auto* guarded =
+        static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(guarded, nullptr);
+    std::memcpy(guarded, content.data(), content.size());
+    DWORD before = 0;
+    ASSERT_TRUE(VirtualProtect(guarded, 4096, PAGE_READONLY | PAGE_GUARD, &before));
+    char copy[120] = {};
+    ASSERT_TRUE(copyFromView(copy, content.data(), sizeof copy)); // installs the copy's handler
+    void* last = AddVectoredExceptionHandler(0, noteGuardPage);
+    ASSERT_NE(last, nullptr);
+    guardNoticeSeen = false;
+    std::memset(copy, 0, sizeof copy);
+    SetLastError(sentinel);
+    EXPECT_TRUE(copyFromView(copy, guarded, sizeof copy)) << GetLastError();
+    EXPECT_TRUE(guardNoticeSeen);
+    EXPECT_EQ(std::string(copy, sizeof copy), content);
+    EXPECT_TRUE(RemoveVectoredExceptionHandler(last));
+    EXPECT_TRUE(VirtualFree(guarded, 0, MEM_RELEASE));
+}
+
 // A fault writing the caller's buffer is the caller's, not a record that could not be read: the
 // copy's handler leaves it to the handler behind it, which here gives the page access, and the
 // copy then goes on and succeeds.
