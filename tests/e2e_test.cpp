@@ -217,22 +217,39 @@ class HostCutter {
 
 // The test's folder seen again through a read-only bind mount that the host makes: there the
 // program may not write the statistics file whoever runs it, root too, which ignores the READONLY
-// attribute under wine as Linux lets root write a file of mode 0444. The host cutter keeps
-// writing the file through the folder itself.
+// attribute under wine as Linux lets root write a file of mode 0444. Only root may make it, in the
+// mount namespace the test command runs in (of its own, so that a run cut short leaves nothing
+// mounted). The host cutter keeps writing the file through the folder itself.
 class ReadOnlyFolder {
   public:
     ReadOnlyFolder() {
         std::filesystem::create_directory(name);
-        startHostProgram("Z:\\usr\\bin\\mount --bind -o ro \"" + unixFileName(".") + "\" \"" +
-                         unixFileName(name) + "\"");
-        waitFor(true);
+        // Wine does not wait for a host program: its shell writes the mount's status when done.
+        startHostProgram("Z:\\usr\\bin\\sh -c \"mount --bind -o ro '" + unixFileName(".") + "' '" +
+                         unixFileName(name) + "' 2>" + mountSaid + "; echo $? >" + mountStatus +
+                         ".new && mv " + mountStatus + ".new " + mountStatus + "\"");
+        for (int waited = 0; waited < 1000 && !std::filesystem::exists(mountStatus); ++waited) {
+            Sleep(10);
+        }
+        mounted = std::filesystem::exists(mountStatus) && readFile(mountStatus) == "0\n";
+        if (mounted) {
+            waitFor(true);
+        }
     }
     ~ReadOnlyFolder() {
-        startHostProgram("Z:\\usr\\bin\\umount -l \"" + unixFileName(name) + "\"");
-        waitFor(false);
+        if (mounted) {
+            startHostProgram("Z:\\usr\\bin\\umount -l \"" + unixFileName(name) + "\"");
+            waitFor(false);
+        }
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // Whether the mount was made; if not, whether the host's shell said how it went (within
+    // 10 s), and what mount said.
+    bool made() const { return mounted; }
+    static bool answered() { return std::filesystem::exists(mountStatus); }
+    static std::string refusal() { return readFile(mountSaid); }
 
     // The folder's path, and the last error of an attempt to open its statistics file for writing.
     static constexpr const char* name = "read-only";
@@ -249,13 +266,18 @@ class ReadOnlyFolder {
     }
 
   private:
-    // Wine does not wait for a host program: the mount is awaited by what it shows.
-    static void waitFor(bool mounted) {
-        const std::string shown = std::string(name) + "\\" + fileName;
-        for (int waited = 0; waited < 1000 && std::filesystem::exists(shown) != mounted; ++waited) {
+    static constexpr const char* mountSaid = "mount-said";
+    static constexpr const char* mountStatus = "mount-status";
+
+    // The mount is awaited by what it shows.
+    static void waitFor(bool shown) {
+        const std::string file = std::string(name) + "\\" + fileName;
+        for (int waited = 0; waited < 1000 && std::filesystem::exists(file) != shown; ++waited) {
             Sleep(10);
         }
     }
+
+    bool mounted = false;
 };
 
 // Every run shows the record (or, when it met the file cut to nothing and grew it itself, the
@@ -272,10 +294,16 @@ TEST_F(EndToEnd, AFileCutShortByTheHostNeverEndsTheProgram) {
         std::unique_ptr<ReadOnlyFolder> readOnlyFolder;
         if (readOnly) {
             readOnlyFolder = std::make_unique<ReadOnlyFolder>();
+            if (!readOnlyFolder->made()) {
+                ASSERT_TRUE(ReadOnlyFolder::answered()) << "no word from the host's mount";
+                GTEST_SKIP() << "the read-only runs need root, for the host's read-only bind "
+                                "mount; mount said: "
+                             << ReadOnlyFolder::refusal();
+            }
             const DWORD refusal = ReadOnlyFolder::openForWriting();
             ASSERT_TRUE(refusal == ERROR_ACCESS_DENIED || refusal == ERROR_WRITE_PROTECT)
-                << "the program could write the file: the host's read-only bind mount (root) is "
-                   "missing; the open gave "
+                << "the program could write the file through the read-only bind mount; the open "
+                   "gave "
                 << refusal;
         }
         ProgramLaunch launch;
