@@ -26,10 +26,7 @@ std::wstring programPath() {
     for (;;) {
         const DWORD length =
             GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < path.size()) {
+        if (length < path.size()) { // a failure gives 0: the empty path
             path.resize(length);
             return path;
         }
