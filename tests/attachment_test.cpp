@@ -276,6 +276,26 @@ TEST_F(Attachment, SnapshotOfARecordWhoseFileShrankTakesTheFailurePath) {
     }
 }
 
+// The file's size, measured after the copies, cannot be had: the record is not known whole, and
+// the snapshot gives up with the reason.
+TEST_F(Attachment, SnapshotGivesUpWhenItsFileCannotBeMeasured) {
+    writeFile(fileName, patternBytes(recordSize));
+    seam::resetSeam();
+    VXStatistics* statistics = obtain();
+    ASSERT_TRUE(VXStatistics::isShared(statistics));
+    streams.clear();
+    seam::failCall(seam::Call::GetFileSize, ERROR_INVALID_HANDLE,
+                   seam::callCount(seam::Call::GetFileSize) + 1);
+    VXStatistics snapshot;
+    EXPECT_FALSE(VXStatistics::takeSnapshot(*statistics, snapshot));
+    EXPECT_GT(seam::callCount(seam::Call::CopyFromView), 0u); // measured after the copies
+    EXPECT_EQ(visible(streams.err()),
+              visible("Cannot open statistics file: " + systemText(ERROR_INVALID_HANDLE)));
+    EXPECT_EQ(streams.out(), usingMemory);
+    seam::resetSeam();
+    delete statistics;
+}
+
 // A file cut while its record is copied and written back before it is measured (a controller
 // that rewrites its file from scratch, met at that moment): only the copies meet the cut. They
 // read the record through the file, which gives them less than the record, and the snapshot gives

@@ -20,6 +20,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -68,12 +69,25 @@ class MappingCalls : public ::testing::Test {
 };
 
 TEST_F(MappingCalls, OpenAlwaysCreatesAMissingFileAndOpensAnExistingOne) {
+#ifndef _WIN32
+    // Made as any file the user makes: readable and writable by all that the umask allows, and
+    // executable by none (here no umask takes anything away).
+    const mode_t umaskBefore = umask(0);
+#endif
     SetLastError(sentinel);
     HANDLE created = openAlways("stats.dat");
+#ifndef _WIN32
+    umask(umaskBefore);
+#endif
     ASSERT_NE(created, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
     EXPECT_TRUE(std::filesystem::is_regular_file("stats.dat"));
     EXPECT_EQ(std::filesystem::file_size("stats.dat"), 0u);
+#ifndef _WIN32
+    struct stat status {};
+    ASSERT_EQ(stat("stats.dat", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666u);
+#endif
     EXPECT_TRUE(CloseHandle(created));
 
     SetLastError(sentinel);

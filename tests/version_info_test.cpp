@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <tuple>
@@ -87,17 +88,30 @@ TEST(VersionInfo, AFileWithoutOneGivesNothing) {
     // A program without the block, and a file that is no program, each with its own reason.
     const std::string notAProgram = scratchDirectory() + "/not-a-program";
     writeFile(notAProgram, "plain text, no ELF header\n");
+    // And the program's own ELF header with no sections, whose section names are then in a
+    // section past the last.
+    std::string headerOnly = readFile(VXSTATS_PATH).substr(0, sizeof(Elf64_Ehdr));
+    Elf64_Ehdr header{};
+    std::memcpy(&header, headerOnly.data(), sizeof header);
+    header.e_shoff = sizeof header;
+    header.e_shnum = 0;
+    header.e_shstrndx = 0;
+    std::memcpy(headerOnly.data(), &header, sizeof header);
+    const std::string noSections = scratchDirectory() + "/no-sections";
+    writeFile(noSections, headerOnly);
     const struct {
         const char* path;
         DWORD code;
     } rows[] = {{"/bin/true", ERROR_RESOURCE_TYPE_NOT_FOUND},
-                {notAProgram.c_str(), ERROR_BAD_FORMAT}};
+                {notAProgram.c_str(), ERROR_BAD_FORMAT},
+                {noSections.c_str(), ERROR_BAD_FORMAT}};
     for (const auto& row : rows) {
         SetLastError(0);
         EXPECT_EQ(GetFileVersionInfoSizeW(widen(row.path).c_str(), nullptr), 0u) << row.path;
         EXPECT_EQ(GetLastError(), row.code) << row.path;
     }
     std::filesystem::remove(notAProgram);
+    std::filesystem::remove(noSections);
     // A query without a block, a path or a place for the answer.
     void* text = nullptr;
     UINT length = 0;
@@ -160,6 +174,14 @@ TEST(VersionInfo, ModuleFileNameWithoutProcFailsWithTheReason) {
 // Buffers of no room and of room for the NUL alone, as a caller that starts small would pass.
 TEST(VersionInfo, ModuleFileNameIntoBuffersOfNoneAndOneCharacter) {
     wchar_t buffer[2] = {L'#', L'#'};
+    // Failed by the seam, as the fault sweep fails it: 0 and the error, nothing written.
+    seam::resetSeam();
+    seam::failCall(seam::Call::GetModuleFileNameW, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetModuleFileNameW(nullptr, buffer, 2), 0u);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+    EXPECT_EQ(buffer[0], L'#');
+    seam::resetSeam();
+
     SetLastError(0xDEADBEEF);
     EXPECT_EQ(GetModuleFileNameW(nullptr, buffer, 0), 0u);
     EXPECT_NE(GetLastError(), DWORD{0xDEADBEEF});
