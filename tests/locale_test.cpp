@@ -354,6 +354,7 @@ TEST(UserLocale, ReadsANameAsGlibcDoes) {
         {"kk_KZ.RK1048", "2026 \xE6. 5 \xED\xE0\xF3\xF0\xFB\xE7, \xE1\xE5\xE9\xF1\xE5\xED\xE1\xB3",
          "13:04:15"},
         {"ru_RU.ARMSCII-8", "???????, 5 ????? 2026 ?.", "13:04:15"}, // letters the set lacks
+        {"hy_AM.EUC-JP", "2026 ?. ????? 5, ?????????", "13:04:15"},  // and an ICU set
         {"de_DE.utf8", "Donnerstag, 5. M\xC3\xA4rz 2026", "13:04:15"},
         {"ckb.SCSU", english[0], english[1]},
         {"ja_JP.ISO-2022-JP", english[0], english[1]},
