@@ -120,17 +120,18 @@ struct Runner {
 };
 constexpr Runner runners[] = {{"as root", false}, {"as nobody", true}};
 
-std::string programHere() {
-    const std::string copy = (fs::current_path() / "vxstats").string();
-    fs::copy_file(VXSTATS_PATH, copy, fs::copy_options::overwrite_existing);
-    return copy;
-}
-
-// A folder anyone may write, without the sticky bit: the kernel's own guard of links in sticky
-// folders (fs.protected_symlinks) does not apply, so the program's must hold.
-void openFolderToAll() {
-    fs::permissions(fs::current_path(), fs::perms::all);
-}
+// A fresh folder that anyone may write, without the sticky bit (so the kernel's own guard of links
+// in sticky folders, fs.protected_symlinks, does not apply and the program's must hold), holding a
+// copy of the program that any account may run.
+struct OpenFolder {
+    OpenFolder() {
+        fs::permissions(fs::current_path(), fs::perms::all);
+        program = (fs::current_path() / "vxstats").string();
+        fs::copy_file(VXSTATS_PATH, program);
+    }
+    ScopedWorkDirectory folder;
+    std::string program;
+};
 
 void writeOwnedFile(const std::string& path, const std::string& bytes, uid_t owner,
                     fs::perms mode = fs::perms::owner_read | fs::perms::owner_write |
@@ -208,9 +209,7 @@ TEST_F(PlantedObject, WhatAnotherAccountMayHavePlantedIsPassedOverForTheUsersOwn
     for (const Runner& runner : runners) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(row.name) + ", " + runner.name);
-            const ScopedWorkDirectory folder;
-            openFolderToAll();
-            const std::string program = programHere();
+            const OpenFolder here;
             writeOwnedFile(fileName, bytesOf(firstUpdate()), runner.uid());
             std::error_code ignored;
             fs::remove_all(objectPath, ignored);
@@ -262,7 +261,7 @@ TEST_F(PlantedObject, WhatAnotherAccountMayHavePlantedIsPassedOverForTheUsersOwn
             ASSERT_EQ(lstat(objectPath, &planted), 0);
             ASSERT_EQ(planted.st_uid, owner);
 
-            const ProgramRun result = runHere(program, runner.unprivileged);
+            const ProgramRun result = runHere(here.program, runner.unprivileged);
 
             EXPECT_EQ(result.exitCode, 0) << result.err;
             EXPECT_EQ(result.out, usingFile + caption + "\n" + firstUpdateReport + "\n");
@@ -283,13 +282,11 @@ TEST_F(PlantedObject, WhatAnotherAccountMayHavePlantedIsPassedOverForTheUsersOwn
 TEST_F(PlantedObject, TheLineNamesWhoseTheObjectIs) {
     for (const Runner& runner : runners) {
         SCOPED_TRACE(runner.name);
-        const ScopedWorkDirectory folder;
-        openFolderToAll();
-        const std::string program = programHere();
+        const OpenFolder here;
         writeOwnedFile(fileName, bytesOf(firstUpdate()), runner.uid());
         writeOwnedFile(objectPath, bytesOf(secondUpdate()), otherAccount);
 
-        const ProgramRun result = runHere(program, runner.unprivileged);
+        const ProgramRun result = runHere(here.program, runner.unprivileged);
 
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err,
@@ -315,9 +312,7 @@ TEST_F(PlantedObject, TheLineIsSaidWhereTheNameIsAskedOnce) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const ScopedWorkDirectory folder;
-        openFolderToAll();
-        const std::string program = programHere();
+        const OpenFolder here;
         if (row.folderInTheWay) {
             fs::create_directory(fileName);
         } else {
@@ -331,7 +326,7 @@ TEST_F(PlantedObject, TheLineIsSaidWhereTheNameIsAskedOnce) {
         writable.unprivileged = true;
         ASSERT_EQ(runProgram(writable).exitCode, 1);
 
-        const ProgramRun result = runHere(program, true);
+        const ProgramRun result = runHere(here.program, true);
 
         EXPECT_EQ(result.exitCode, row.exitCode);
         EXPECT_EQ(visible(result.err), visible(row.err));
@@ -360,13 +355,11 @@ TEST_F(PlantedObject, AnObjectOfAnySizeShowsItsRecord) {
 
     for (const Runner& runner : runners) {
         SCOPED_TRACE(runner.name);
-        const ScopedWorkDirectory folder;
-        openFolderToAll();
-        const std::string program = programHere();
+        const OpenFolder here;
         writeOwnedFile(objectPath, bytesOf(secondUpdate()), runner.uid());
         fs::resize_file(objectPath, objectSize);
         ProgramLaunch launch;
-        launch.commandLine = {"/bin/sh", "-c", "ulimit -v 1500000 && exec \"$0\"", program};
+        launch.commandLine = {"/bin/sh", "-c", "ulimit -v 1500000 && exec \"$0\"", here.program};
         launch.directory = fs::current_path().string();
         launch.unprivileged = runner.unprivileged;
 
@@ -382,9 +375,7 @@ TEST_F(PlantedObject, AnObjectOfAnySizeShowsItsRecord) {
 // as it can, while the program runs again and again: no run shows the forged record, and none is
 // refused, as every entry it may find there is passed over.
 TEST_F(PlantedObject, ASwapRaceNeverShowsTheForgedRecord) {
-    const ScopedWorkDirectory folder;
-    openFolderToAll();
-    const std::string program = programHere();
+    const OpenFolder here;
     writeOwnedFile("/dev/shm/vx-elsewhere", bytesOf(workedExample()), 0);
     const std::string forged = bytesOf(secondUpdate());
     const std::string staged = "/dev/shm/vx-staged";
@@ -413,7 +404,7 @@ TEST_F(PlantedObject, ASwapRaceNeverShowsTheForgedRecord) {
     for (const Runner& runner : runners) {
         writeOwnedFile(fileName, bytesOf(firstUpdate()), runner.uid());
         for (int run = 0; run < runs; ++run) {
-            const ProgramRun result = runHere(program, runner.unprivileged);
+            const ProgramRun result = runHere(here.program, runner.unprivileged);
             forgedShown += result.out.find(secondUpdateReport) != std::string::npos;
             refused += result.exitCode != 0 ||
                        result.out != usingFile + caption + "\n" + firstUpdateReport + "\n";
@@ -450,9 +441,7 @@ TEST(PlantedFileEntry, ALinkIsFollowedForReadingOnly) {
     for (const Runner& runner : runners) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(row.name) + ", " + runner.name);
-            const ScopedWorkDirectory folder;
-            openFolderToAll();
-            const std::string program = programHere();
+            const OpenFolder here;
             fs::create_directory("elsewhere");
             fs::permissions("elsewhere", fs::perms::all);
             const std::string target = (fs::current_path() / "elsewhere/target").string();
@@ -486,7 +475,7 @@ TEST(PlantedFileEntry, ALinkIsFollowedForReadingOnly) {
                     ? fs::last_write_time(target)
                     : fs::file_time_type{};
 
-            const ProgramRun result = runHere(program, runner.unprivileged);
+            const ProgramRun result = runHere(here.program, runner.unprivileged);
 
             EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
             EXPECT_TRUE(fs::is_symlink(fileName));
