@@ -82,6 +82,20 @@ TEST_P(EntryLookTest, OpensTheEntryItLookedAtOrNothing) {
         if (opened != -1) {
             close(opened);
         }
+        // A name removed meanwhile: with /proc the entry looked at is still reached, without it
+        // there is nothing to open.
+        writeFile("removed", "looked at");
+        const standin::EntryLook gone("removed", false);
+        fs::remove("removed");
+        const int stale = gone.open(O_RDONLY);
+        if (procMounted) {
+            failed += stale == -1 || contentOf(stale) != "looked at";
+        } else {
+            failed += stale != -1 || errno != ENOENT;
+        }
+        if (stale != -1) {
+            close(stale);
+        }
         // Left alone, the name still leads to the entry: it is opened, and cut when asked.
         const standin::EntryLook again("name", false);
         const int reopened = again.open(O_RDWR | O_TRUNC);

@@ -185,6 +185,7 @@ TEST_F(EnglishLocale, RefusesArgumentsItDoesNotTake) {
     } rows[] = {
         {"negative size", LOCALE_USER_DEFAULT, &time, nullptr, buffer, -1, false},
         {"size without a buffer", LOCALE_USER_DEFAULT, &time, nullptr, nullptr, 10, false},
+        {"size one without a buffer", LOCALE_USER_DEFAULT, &time, nullptr, nullptr, 1, false},
         {"another locale", 0x0409, &time, nullptr, buffer, sizeof buffer, true},
         {"a picture", LOCALE_USER_DEFAULT, &time, "yyyy", buffer, sizeof buffer, true},
         {"no date", LOCALE_USER_DEFAULT, nullptr, nullptr, buffer, sizeof buffer, true},
