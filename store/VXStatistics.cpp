@@ -82,8 +82,9 @@ bool VXStatistics::isShared(const void* record) {
 // controller paused halfway through an update holds a half-written record still, and every copy
 // agrees on it. Only a sequence number in the record could tell. Under constant writes the last
 // copy is used as it is. Each copy fails on a backing cut short under the view where the platform
-// can see it; the file's size, when the program made the mapping over the file, is checked once
-// after the copies, as a Windows view cannot see a cut inside its last page.
+// can see it, and a file the program mapped itself is read through the file, so its copies see
+// any cut; its size is checked once more after the copies, so that a file cut by then gives the
+// warning rather than a record it no longer holds.
 bool VXStatistics::takeSnapshot(const VXStatistics& live, VXStatistics& snapshot) {
     const bool shared = isShared(&live);
     const auto copyOf = [shared, &live](VXStatistics& copy) {
