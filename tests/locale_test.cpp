@@ -12,8 +12,18 @@
 #include <string>
 
 #ifndef _WIN32
+#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <unicode/datefmt.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <cstdlib>
+#include <memory>
+#include <tuple>
 #endif
 
 namespace {
@@ -292,71 +302,121 @@ TEST(UserLocale, SeparatesAmPmWithAPlainSpace) {
         EXPECT_EQ(timeOfDay(time).text, "1:44:15 PM") << environment;
     }
 }
+// What ICU itself writes for `time` in the locale `icuId` (its full date and medium time, in
+// UTC, no-break spaces as plain spaces), in the set `codeset` as iconv converts to it: the texts
+// a name that means that locale must give. They come from the ICU the test runs against, as each
+// ICU release words some dates otherwise (Catalan's "de 2026" became "del 2026", Quechua's
+// 24-hour time a 12-hour one), so that the test checks the locale, pattern and set the program
+// chose rather than one release's data.
+struct Texts {
+    std::string date;
+    std::string timeOfDay;
+};
+
+std::string inSet(const icu::UnicodeString& text, const char* codeset) {
+    icu::UnicodeString plain(text);
+    plain.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x202F)), " ");
+    plain.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x00A0)), " ");
+    std::string utf8;
+    plain.toUTF8String(utf8);
+    iconv_t converter = iconv_open(codeset, "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "iconv has no set " << codeset;
+        return "";
+    }
+    std::string converted(utf8.size() * 4, '\0');
+    char* in = utf8.data();
+    std::size_t inLeft = utf8.size();
+    char* out = converted.data();
+    std::size_t outLeft = converted.size();
+    const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    iconv_close(converter);
+    EXPECT_NE(result, static_cast<std::size_t>(-1)) << codeset << " cannot carry " << utf8;
+    converted.resize(converted.size() - outLeft);
+    return converted;
+}
+
+Texts icuTexts(const char* icuId, const char* codeset, const SYSTEMTIME& time) {
+    const icu::Locale locale(icuId);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar calendar(icu::TimeZone::createTimeZone("UTC"), locale, status);
+    calendar.clear();
+    calendar.set(time.wYear, time.wMonth - 1, time.wDay, time.wHour, time.wMinute, time.wSecond);
+    const UDate moment = calendar.getTime(status);
+    EXPECT_TRUE(U_SUCCESS(status)) << icuId;
+    Texts texts;
+    icu::UnicodeString text;
+    for (auto [style, kind, result] :
+         {std::tuple{icu::DateFormat::kFull, 'd', &texts.date},
+          std::tuple{icu::DateFormat::kMedium, 't', &texts.timeOfDay}}) {
+        std::unique_ptr<icu::DateFormat> format(
+            kind == 'd' ? icu::DateFormat::createDateInstance(style, locale)
+                        : icu::DateFormat::createTimeInstance(style, locale));
+        format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+        text.remove();
+        *result = inSet(format->format(moment, text), codeset);
+    }
+    return texts;
+}
+
 // A name means what glibc means by it: its alias in glibc's table, its modifier's script or
 // variant, ICU's code for an old or macro-language code, and its character set through ICU or,
-// where only glibc has one, iconv. A set that is no superset of ASCII or keeps a state between
-// characters, like a set or locale that nobody has, reads as C.
+// where only glibc has one, iconv.
 TEST(UserLocale, ReadsANameAsGlibcDoes) {
+    const SYSTEMTIME time = stamp(2026, 3, 5, 13, 4, 15);
+    const Texts english = icuTexts("en_US", "US-ASCII", time);
+    // The oracle is ICU's own wording: it must agree with the texts known for a stable locale.
+    ASSERT_EQ(english.date, "Thursday, March 5, 2026");
+    ASSERT_EQ(english.timeOfDay, "1:04:15 PM");
+    const struct {
+        const char* environment;
+        const char* icuLocale; // the locale the name means
+        const char* codeset;   // the set it is shown in
+    } rows[] = {
+        // Modifiers: a script, a variant, or nothing.
+        {"sr_RS@latin", "sr_Latn_RS", "UTF-8"},
+        {"sr_RS", "sr_Cyrl_RS", "UTF-8"},
+        {"uz_UZ@cyrillic", "uz_Cyrl_UZ", "UTF-8"},
+        {"uz_UZ", "uz_Latn_UZ", "UTF-8"},
+        {"ks_IN@devanagari", "ks_Deva_IN", "UTF-8"},
+        {"ca_ES.UTF-8@valencia", "ca_ES_VALENCIA", "UTF-8"},
+        {"de_DE.UTF-8@euro", "de_DE", "UTF-8"},
+        // Old and macro-language codes.
+        {"tl_PH.UTF-8", "fil_PH", "UTF-8"},
+        {"quz_PE", "qu_PE", "UTF-8"},
+        {"cmn_TW", "zh_Hant_TW", "UTF-8"},
+        {"iw_IL", "he_IL", "UTF-8"},
+        // glibc's aliases, in any case, with the set each names.
+        {"german", "de_DE", "ISO-8859-1"},
+        {"GERMAN", "de_DE", "ISO-8859-1"},
+        {"russian", "ru_RU", "KOI8-R"},
+        {"ja_JP", "ja_JP", "EUC-JP"},
+        // Sets only iconv has, and a set name written as glibc also takes it.
+        {"hy_AM.ARMSCII-8", "hy_AM", "ARMSCII-8"},
+        {"kk_KZ.RK1048", "kk_KZ", "RK1048"},
+        {"de_DE.utf8", "de_DE", "UTF-8"},
+    };
+    for (const auto& row : rows) {
+        const Texts expected = icuTexts(row.icuLocale, row.codeset, time);
+        // Each row tells its locale from the portable one it would otherwise fall back to.
+        ASSERT_NE(expected.date, english.date) << row.icuLocale;
+        const ScopedLocale locale(row.environment);
+        EXPECT_EQ(longDate(time).text, expected.date) << row.environment;
+        EXPECT_EQ(timeOfDay(time).text, expected.timeOfDay) << row.environment;
+    }
+}
+
+// A script that ICU has no data for, a name that no table has, a set that cannot carry a line or
+// keeps a state between characters, and a set or locale that nobody has: each reads as C. A set
+// that lacks a letter shows '?' for it.
+TEST(UserLocale, ANameNothingCanShowReadsAsC) {
     const SYSTEMTIME time = stamp(2026, 3, 5, 13, 4, 15);
     const char* const english[] = {"Thursday, March 5, 2026", "1:04:15 PM"};
     const LocaleCase cases[] = {
-        // Modifiers: a script, a variant, or nothing.
-        {"sr_RS@latin",
-         "\xC4\x8D"
-         "etvrtak, 5. mart 2026.",
-         "13:04:15"},
-        {"sr_RS",
-         "\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD1\x80\xD1\x82\xD0\xB0\xD0\xBA, 5. "
-         "\xD0\xBC\xD0\xB0\xD1\x80\xD1\x82 2026.",
-         "13:04:15"},
-        {"uz_UZ@cyrillic",
-         "\xD0\xBF\xD0\xB0\xD0\xB9\xD1\x88\xD0\xB0\xD0\xBD\xD0\xB1\xD0\xB0, 05 "
-         "\xD0\xBC\xD0\xB0\xD1\x80\xD1\x82, 2026",
-         "13:04:15"},
-        {"uz_UZ", "payshanba, 5-mart, 2026", "13:04:15"},
-        {"ks_IN@devanagari",
-         "\xE0\xA4\xAC\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x87\xE0\xA4\xB8\xE0\xA4"
-         "\xB5\xE0\xA4\xBE\xE0\xA4\xB0, 5 \xE0\xA4\xAE\xE0\xA4\xBE\xE0\xA4\xB0"
-         "\xE0\xA5\x8D\xE0\xA4\x9A 2026",
-         "\xE0\xA4\xAA\xE0\xA5\x80 \xE0\xA4\x8F\xE0\xA4\xAE 1:04:15"},
-        {"ca_ES.UTF-8@valencia", "dijous, 5 de mar\xC3\xA7 de 2026", "13:04:15"},
-        {"de_DE.UTF-8@euro", "Donnerstag, 5. M\xC3\xA4rz 2026", "13:04:15"},
-        // A script ICU has no data for reads as C.
         {"be_BY@latin", english[0], english[1]},
         {"tt_RU@iqtelif", english[0], english[1]},
-        // Old and macro-language codes.
-        {"tl_PH.UTF-8", "Huwebes, Marso 5, 2026", "1:04:15 PM"},
-        {"quz_PE", "Jueves, 5 Marzo, 2026", "13:04:15"},
-        {"cmn_TW",
-         "2026\xE5\xB9\xB4"
-         "3\xE6\x9C\x88"
-         "5\xE6\x97\xA5 \xE6\x98\x9F\xE6\x9C\x9F\xE5\x9B\x9B",
-         "\xE4\xB8\x8B\xE5\x8D\x88"
-         "1:04:15"},
-        {"iw_IL",
-         "\xD7\x99\xD7\x95\xD7\x9D \xD7\x97\xD7\x9E\xD7\x99\xD7\xA9\xD7\x99, 5 "
-         "\xD7\x91\xD7\x9E\xD7\xA8\xD7\xA5 2026",
-         "13:04:15"},
-        // glibc's aliases, in any case, with the set each names; a name no table has reads as C.
-        {"german", "Donnerstag, 5. M\xE4rz 2026", "13:04:15"},
-        {"GERMAN", "Donnerstag, 5. M\xE4rz 2026", "13:04:15"},
-        {"russian", "\xDE\xC5\xD4\xD7\xC5\xD2\xC7, 5 \xCD\xC1\xD2\xD4\xC1 2026 \xC7.", "13:04:15"},
-        {"ja_JP",
-         "2026\xC7\xAF"
-         "3\xB7\xEE"
-         "5\xC6\xFC\xCC\xDA\xCD\xCB\xC6\xFC",
-         "13:04:15"},
         {"vexmoorish", english[0], english[1]},
         {"DE_DE.UTF-8", english[0], english[1]}, // glibc's names are case-sensitive
-        // Sets only iconv has, a name written as glibc also takes it, and sets that cannot carry
-        // a line or that nobody has.
-        {"hy_AM.ARMSCII-8",
-         "2026 \xC3. \xD9\xB3\xF1\xEF\xC7 5, \xD1\xC7\xDD\xB7\xDF\xB3\xB5\xC3\xC7", "13:04:15"},
-        {"kk_KZ.RK1048", "2026 \xE6. 5 \xED\xE0\xF3\xF0\xFB\xE7, \xE1\xE5\xE9\xF1\xE5\xED\xE1\xB3",
-         "13:04:15"},
-        {"ru_RU.ARMSCII-8", "???????, 5 ????? 2026 ?.", "13:04:15"}, // letters the set lacks
-        {"hy_AM.EUC-JP", "2026 ?. ????? 5, ?????????", "13:04:15"},  // and an ICU set
-        {"de_DE.utf8", "Donnerstag, 5. M\xC3\xA4rz 2026", "13:04:15"},
         {"ckb.SCSU", english[0], english[1]},
         {"ja_JP.ISO-2022-JP", english[0], english[1]},
         {"ja_JP.ISO-2022-JP-3", english[0], english[1]}, // stateful, and only iconv has it
@@ -364,8 +424,38 @@ TEST(UserLocale, ReadsANameAsGlibcDoes) {
         {"de_DE.IBM037", english[0], english[1]},
         {"de_DE.NO-SUCH-SET", english[0], english[1]},
         {"de_DE.", english[0], english[1]},
+        {"ru_RU.ARMSCII-8", "???????, 5 ????? 2026 ?.", "13:04:15"}, // letters the set lacks
+        {"hy_AM.EUC-JP", "2026 ?. ????? 5, ?????????", "13:04:15"},  // and an ICU set
     };
     expectEachLocalesTexts(time, cases);
+}
+
+// ICU takes a default locale from the environment the first time it is used, and a name it
+// cannot read (too long, or of characters no locale has) leaves some ICU releases with none. Each
+// name is tried in a process of its own, whose first use of ICU meets it: the program shows the
+// portable locale's texts and lives.
+TEST(UserLocaleDeathTest, ANameIcuCannotReadLeavesThePortableLocale) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const SYSTEMTIME time = stamp(2026, 3, 5, 13, 4, 15);
+    const std::string names[] = {
+        "abcdefghijkl",
+        std::string(300, 'x'),
+        "en_US.UTF-8@" + std::string(200, 'e'),
+        "en_US_" + std::string(100, 'Z'),
+        "\x01\x7f\xff",
+        "=;#!",
+    };
+    for (const std::string& name : names) {
+        const ScopedLocale locale(name.c_str());
+        EXPECT_EXIT(
+            {
+                const bool english = longDate(time).text == "Thursday, March 5, 2026" &&
+                                     timeOfDay(time).text == "1:04:15 PM";
+                std::exit(english ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << name;
+    }
 }
 
 // A name without a set is shown in the set glibc gives that locale, where glibc has it, and in

@@ -102,7 +102,22 @@ class LocaleFormatters {
     std::unique_ptr<standin::TextEncoder> encoder;
 };
 
+// ICU takes its default locale from the environment the first time anything asks for it, and
+// some of its own calls ask (a calendar's construction does, whatever locale it is given). A name
+// it cannot read leaves some ICU releases without any default, and that first call then reads
+// through a null locale. So before ICU is used the program names the default itself, the
+// portable locale it falls back to, and every locale ICU formats with is one the program chose.
+void chooseIcuDefaultLocale() {
+    static const bool chosen = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale("en_US"), status);
+        return U_SUCCESS(status);
+    }();
+    static_cast<void>(chosen);
+}
+
 const LocaleFormatters& formattersForUser() {
+    chooseIcuDefaultLocale();
     static std::unique_ptr<LocaleFormatters> cached;
     const std::string name = userLocaleName();
     if (!cached || cached->name != name) {
