@@ -17,6 +17,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dist=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A shell runs no EXIT trap when a signal ends it: these exit, so that it runs.
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 fail() { echo "FAIL: $*"; exit 1; }
 chroot=$root/scripts/debian-chroot
 # Oldest first: each release's package is tried as an upgrade of the one before.

@@ -6,7 +6,7 @@
 
 """What README.md, docs/*.md and the manual page say that the tree can confirm agrees with it:
 the project's paths they name (in `backticks` and in command examples), the test cases and CTest
-entries and presets their commands run, the record's size, the versions, the sanitizer
+entries and presets their commands run, the tests of each departure in docs/departures.md, the record's size, the versions, the sanitizer
 variables and the whole-process benchmark's goals."""
 import json
 import pathlib
@@ -23,8 +23,8 @@ def read(path):
 documents = [root / "README.md", *sorted((root / "docs").glob("*.md")), root / "docs/vxstats.1.in"]
 texts = {document.relative_to(root): read(document) for document in documents}
 failures = []
-checked = {"paths": 0, "test cases": 0, "entries and presets": 0, "record sizes": 0, "versions": 0,
-           "sanitizer variables": 0, "benchmark goals": 0}
+checked = {"paths": 0, "test cases": 0, "departures' tests": 0, "entries and presets": 0,
+           "record sizes": 0, "versions": 0, "sanitizer variables": 0, "benchmark goals": 0}
 
 
 def fail(document, message):
@@ -80,6 +80,28 @@ for document, text in texts.items():
             checked["test cases"] += 1
             if not names_a_case(one):
                 fail(document, f"{one} is no test case of tests/")
+
+# In the list of departures, each case is named after its test program's source
+# (`tests/NAME.cpp`: `Suite.Case`, ...) and must be defined there, and each departure names one.
+cases_of = {}
+for source in (root / "tests").rglob("*.cpp"):
+    cases_of[source.relative_to(root).as_posix()] = {
+        f"{suite}.{case}"
+        for suite, case in re.findall(r"\bTEST(?:_F|_P)?\(\s*(\w+),\s*(\w+)\)", read(source))}
+departures = pathlib.Path("docs/departures.md")
+for item in re.split(r"\n- ", texts[departures])[1:]:
+    program = None
+    shown = False
+    for token in re.findall(r"`(tests/\w+\.cpp)`|`([A-Z]\w*\.[A-Z]\w*)`", item):
+        if token[0]:
+            program = token[0]
+        elif program is not None:
+            checked["departures' tests"] += 1
+            shown = True
+            if token[1] not in cases_of.get(program, set()):
+                fail(departures, f"{token[1]} is no test case of {program}")
+    if not shown:
+        fail(departures, f"a departure names no test: {item.splitlines()[0]}")
 
 # CTest entries and presets that the commands run.
 cmake_tests = re.sub(r"(?m)^\s*#.*$", "", read("tests/CMakeLists.txt"))

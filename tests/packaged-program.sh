@@ -15,6 +15,8 @@ e2e=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap '"$here/wine/run-under-wine" "$work/prefix" --end || true; rm -rf "$work"' EXIT
+# A shell runs no EXIT trap when a signal ends it: these exit, so that it runs.
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 
 mkdir "$work/unpacked"
 unzip -q "$zip" -d "$work/unpacked"

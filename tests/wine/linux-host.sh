@@ -22,6 +22,8 @@ if [ -e /dev/shm/VXStatistics ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A shell runs no EXIT trap when a signal ends it: these exit, so that it runs.
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 cd "$work"
 
 # Two records that differ in every field: six timestamps, then six counts.

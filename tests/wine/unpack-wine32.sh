@@ -14,15 +14,21 @@ set -eu
 root=$(realpath -m "$1")
 [ -f "$root/.complete" ] && exit 0
 rm -rf "$root"
-mkdir -p "$root/debs"
+mkdir -p "$root"
+# apt downloads as its own unprivileged user, _apt, into a folder that user may write; into one
+# of root's (as the build tree's would be) it downloads as root, with an alarming warning.
+debs=$(mktemp -d)
+trap 'rm -rf "$debs"' EXIT
+# A shell runs no EXIT trap when a signal ends it: these exit, so that it runs.
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
+chown _apt "$debs" 2>/dev/null || true
 packages=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
     --no-replaces --no-enhances wine32:i386 wine32-preloader:i386 libwine:i386 |
     grep -E '^[a-z0-9].*:i386$' | sort -u)
-(cd "$root/debs" && apt-get download -q $packages </dev/null >/dev/null)
-for deb in "$root"/debs/*.deb; do
+(cd "$debs" && apt-get download -q $packages </dev/null >/dev/null)
+for deb in "$debs"/*.deb; do
     dpkg-deb -x "$deb" "$root"
 done
-rm -rf "$root/debs"
 
 # Wine 8 starts every new process as "BINDIR/wine-preloader BINDIR/wine ...": this script in the
 # preloader's place hands that call to qemu running the real static preloader (without it each
