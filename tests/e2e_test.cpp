@@ -82,9 +82,9 @@ class EndToEnd : public ::testing::Test {
     }
 
 #ifndef _WIN32
-    // Runs the program as the user nobody in the current folder. Another user must be able to
+    // Runs the program as an ordinary account in the current folder. Another user must be able to
     // start it wherever the build tree lies, so it runs a copy of the program from this folder.
-    static ProgramRun runAsNobodyHere() {
+    static ProgramRun runUnprivilegedHere() {
         const std::string copy = (std::filesystem::current_path() / "vxstats").string();
         std::filesystem::copy_file(program, copy);
         ProgramLaunch launch;
@@ -657,7 +657,7 @@ TEST_F(EndToEnd, ARecordTheUserMayReadButNotWriteIsShown) {
                             ? fs::perms::all
                             : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
-        const ProgramRun result = runAsNobodyHere();
+        const ProgramRun result = runUnprivilegedHere();
 
         EXPECT_EQ(result.exitCode, row.exitCode) << row.name << ": " << result.err;
         if (row.exitCode == 0) {
@@ -699,7 +699,7 @@ TEST_F(EndToEnd, AnotherAccountsObjectIsPassedOverForTheUsersOwnFile) {
             << "needs root, to hold objects as several accounts and run the program as one";
     }
     namespace fs = std::filesystem;
-    constexpr uid_t user = 65534; // the program runs as nobody
+    constexpr uid_t user = ordinaryAccount; // the account the program runs as
     constexpr uid_t otherAccount = 4242;
     const RecordImage own = firstUpdate();
     const RecordImage others = secondUpdate();
@@ -734,7 +734,7 @@ TEST_F(EndToEnd, AnotherAccountsObjectIsPassedOverForTheUsersOwnFile) {
         ASSERT_TRUE(controllerObject.ok());
         ASSERT_EQ(chown("/dev/shm/VXStatistics", row.owner, row.owner), 0);
         fs::permissions("/dev/shm/VXStatistics", row.mode);
-        const ProgramRun result = runAsNobodyHere();
+        const ProgramRun result = runUnprivilegedHere();
 
         EXPECT_EQ(result.exitCode, 0) << result.err;
         expectBox(result, usingFile, caption, row.report, MB_ICONINFORMATION);

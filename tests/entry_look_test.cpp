@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -135,10 +136,120 @@ TEST_P(EntryLookTest, SeesALinkAsItselfUnlessToldToFollowIt) {
     EXPECT_EQ(failures, 0);
 }
 
+// A FIFO's writer waits in its open until a reader comes; one who opened the FIFO would let it go.
+struct WaitingWriter {
+    explicit WaitingWriter(const std::string& fifo) {
+        if (mkfifo(fifo.c_str(), 0666) != 0) {
+            return;
+        }
+        writer = fork();
+        if (writer == 0) {
+            _exit(open(fifo.c_str(), O_WRONLY) == -1 ? 2 : 0);
+        }
+        usleep(20000); // into its open
+    }
+    ~WaitingWriter() {
+        if (writer > 0) {
+            kill(writer, SIGKILL);
+            waitpid(writer, nullptr, 0);
+        }
+    }
+    bool stillWaiting() const { return writer > 0 && waitpid(writer, nullptr, WNOHANG) == 0; }
+    pid_t writer = -1;
+};
+
+// Another account swaps a FIFO over the name between the look and the open, in a folder any
+// account may write. Nothing of the FIFO is opened: with /proc the open reaches the file looked at;
+// without it, opening the name again could open the FIFO whatever the flags (even with O_NONBLOCK a
+// FIFO's reader lets its writer go), so in such a folder the name is not opened at all.
+TEST_P(EntryLookTest, AFifoSwappedInIsNeverOpened) {
+    const bool procMounted = GetParam();
+    const int failures = withProc(procMounted, [procMounted] {
+        int failed = 0;
+        fs::permissions(".", fs::perms::all);
+        writeFile("name", "looked at");
+        const standin::EntryLook look("name", false);
+        const WaitingWriter fifo("fifo");
+        failed += !look.found() || !fifo.stillWaiting(); // the premise
+        fs::rename("fifo", "name");
+        const int opened = look.open(O_RDONLY);
+        failed += !fifo.stillWaiting();
+        if (procMounted) {
+            failed += opened == -1 || contentOf(opened) != "looked at";
+        } else {
+            failed += opened != -1;
+        }
+        if (opened != -1) {
+            close(opened);
+        }
+        return failed;
+    });
+    EXPECT_EQ(failures, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(ProcMountedOrNot, EntryLookTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& row) {
                              return row.param ? std::string("WithProc")
                                               : std::string("WithoutProc");
                          });
+
+} // namespace
+
+namespace {
+
+// Something other than procfs at /proc (a folder mounted there in a mount namespace) may show any
+// entry as the look's own descriptor: nothing it shows is opened, cut or let go, and what is opened
+// is the entry looked at, found again by its name in a folder only root may write.
+TEST(EntryLookFakeProc, WhatLiesAtProcIsNoWayToAnotherEntry) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to mount a folder over /proc in a mount namespace of its own";
+    }
+    for (const bool decoyIsFifo : {false, true}) {
+        SCOPED_TRACE(decoyIsFifo ? "a FIFO with a waiting writer" : "another file");
+        const ScopedWorkDirectory folder;
+        const std::string decoy = (fs::current_path() / "decoy").string();
+        const pid_t child = fork();
+        if (child == 0) {
+            int failed = 0;
+            const bool mounted = unshare(CLONE_NEWNS) == 0 &&
+                                 mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                                 mount("tmpfs", "/proc", "tmpfs", 0, nullptr) == 0;
+            if (!mounted) {
+                _exit(100);
+            }
+            // Every descriptor number the look may take leads to the decoy.
+            fs::create_directories("/proc/self/fd");
+            for (int number = 0; number < 64; ++number) {
+                fs::create_symlink(decoy, "/proc/self/fd/" + std::to_string(number));
+            }
+            writeFile("name", "looked at");
+            const standin::EntryLook look("name", false);
+            if (decoyIsFifo) {
+                const WaitingWriter fifo(decoy);
+                failed += !fifo.stillWaiting(); // the premise
+                const int opened = look.open(O_RDONLY);
+                failed += !fifo.stillWaiting();
+                failed += opened == -1 || contentOf(opened) != "looked at";
+                if (opened != -1) {
+                    close(opened);
+                }
+            } else {
+                writeFile(decoy, "decoy");
+                const int opened = look.open(O_RDWR | O_TRUNC);
+                failed += readFile(decoy) != "decoy";
+                failed += opened == -1 || readFile("name") != "";
+                if (opened != -1) {
+                    close(opened);
+                }
+            }
+            _exit(failed);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 100) << "no folder could be mounted over /proc";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
 
 } // namespace

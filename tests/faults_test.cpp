@@ -140,7 +140,7 @@ struct Environment {
     Entry entryKind = Entry::Record;
     Medium mediumKind = Medium::Disk;
     std::string script = startedDirectly; // how the program is started, in bash
-    bool unprivileged = false;            // as the user nobody
+    bool unprivileged = false;            // as an ordinary account
     bool rootOnly = false;                // the script mounts what only root may
     StreamTarget outTarget = StreamTarget::File;
     StreamTarget errTarget = StreamTarget::File;
@@ -165,7 +165,7 @@ struct Environment {
         script = std::move(bash);
         return *this;
     }
-    Environment& asNobody() {
+    Environment& asAnOrdinaryAccount() {
         unprivileged = true;
         return *this;
     }
@@ -320,14 +320,14 @@ TEST_F(Faults, AHostileEnvironmentNeverCorruptsTheRecordHangsOrCrashes) {
         row("stderr closed, nothing attached").entry(Entry::Folder).err(closed).shows(1, warned, ""),
         row("both pipes without reader, nothing attached").entry(Entry::Folder).out(noReader).err(noReader).shows(1, unread, ""),
         row("a FIFO").entry(Entry::Fifo).shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
-        row("a FIFO, another user").entry(Entry::Fifo).asNobody().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
+        row("a FIFO, another user").entry(Entry::Fifo).asAnOrdinaryAccount().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
         row("a socket").entry(Entry::Socket).shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
-        row("a socket, another user").entry(Entry::Socket).asNobody().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
+        row("a socket, another user").entry(Entry::Socket).asAnOrdinaryAccount().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
         row("a device").entry(Entry::Device).shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
-        row("a device, another user").entry(Entry::Device).asNobody().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
+        row("a device, another user").entry(Entry::Device).asAnOrdinaryAccount().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
         // A link is never written through: refused as the program's own choice, then unreadable.
         row("a symlink loop").entry(Entry::SymlinkLoop).shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
-        row("a symlink loop, another user").entry(Entry::SymlinkLoop).asNobody().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
+        row("a symlink loop, another user").entry(Entry::SymlinkLoop).asAnOrdinaryAccount().shows(1, warned, attachError(ERROR_ACCESS_DENIED)),
         // Both streams go through a pipe here, which the file size limit does not reach.
         row("ulimit -f 0").entry(Entry::Absent).startedBy(sizeLimited).shows(1, attachError(ERROR_DISK_FULL) + warned, ""),
         row("ulimit -f 0, the record present").startedBy(sizeLimited).shows(0, report, ""),
@@ -335,7 +335,7 @@ TEST_F(Faults, AHostileEnvironmentNeverCorruptsTheRecordHangsOrCrashes) {
         row("a full disk").entry(Entry::Absent).on(Medium::FullDisk).shows(1, warned, attachError(ERROR_DISK_FULL)),
         row("a read-only disk with the record").on(Medium::ReadOnlyDisk).shows(0, report, ""),
         row("a read-only disk without the record").entry(Entry::Absent).on(Medium::ReadOnlyDisk).shows(1, warned, attachError(ERROR_WRITE_PROTECT)),
-        row("a read-only disk, another user").on(Medium::ReadOnlyDisk).asNobody().shows(0, report, ""),
+        row("a read-only disk, another user").on(Medium::ReadOnlyDisk).asAnOrdinaryAccount().shows(0, report, ""),
         // Names of no locale read as C, whose report this is.
         row("LC_ALL of 12 letters").with("LC_ALL", "abcdefghijkl").shows(0, report, ""),
         row("LANG of 100 letters").with("LC_ALL", "").with("LANG", longName).shows(0, report, ""),
@@ -461,8 +461,8 @@ void expectReportOrWarning(const ProgramRun& result, const std::string& context,
 // that may only read it grows nothing: it shows the record or the warning, never zeros. (Here the
 // size it measures after its copies sees a cut as well; that the copies themselves read the record
 // through the file shows in Attachment.SnapshotSeesACutThatOnlyItsCopiesMeet.) Read-only holds
-// for the program whoever runs the test: as root it runs as the user nobody, as anyone else the
-// file is made read-only.
+// for the program whoever runs the test: as root it runs as an ordinary account, as anyone else
+// the file is made read-only.
 TEST_F(Faults, AFileCutShortWhileMappedNeverKillsTheProgram) {
     const std::string content = patternBytes(recordSize);
     const bool root = geteuid() == 0;

@@ -107,7 +107,6 @@ TEST(PlantedEntries, AFileWithASecondNameIsNeverGrown) {
 
 #ifndef _WIN32
 
-constexpr uid_t nobody = 65534;
 constexpr uid_t otherAccount = 4242;
 constexpr char objectPath[] = "/dev/shm/VXStatistics";
 
@@ -116,9 +115,9 @@ constexpr char objectPath[] = "/dev/shm/VXStatistics";
 struct Runner {
     const char* name;
     bool unprivileged;
-    uid_t uid() const { return unprivileged ? nobody : 0; }
+    uid_t uid() const { return unprivileged ? ordinaryAccount : 0; }
 };
-constexpr Runner runners[] = {{"as root", false}, {"as nobody", true}};
+constexpr Runner runners[] = {{"as root", false}, {"as an ordinary account", true}};
 
 // A fresh folder that anyone may write, without the sticky bit (so the kernel's own guard of links
 // in sticky folders, fs.protected_symlinks, does not apply and the program's must hold), holding a
@@ -174,6 +173,7 @@ class PlantedObject : public ::testing::Test {
 // is taken for the controller's object.
 TEST_F(PlantedObject, WhatAnotherAccountMayHavePlantedIsPassedOverForTheUsersOwnFile) {
     const std::string forged = bytesOf(secondUpdate());
+    const std::string shortBytes = "hostname1\n";
     const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write |
                                fs::perms::group_read | fs::perms::others_read;
     enum class Planted {
@@ -186,6 +186,8 @@ TEST_F(PlantedObject, WhatAnotherAccountMayHavePlantedIsPassedOverForTheUsersOwn
         OwnObjectWritableByItsGroup,
         RootsWritableObjectLinkedAgain,
         RootsObjectLinkedAgain,
+        OwnShortObject,
+        RootsEmptyObject,
     };
     const struct {
         const char* name;
@@ -205,6 +207,11 @@ TEST_F(PlantedObject, WhatAnotherAccountMayHavePlantedIsPassedOverForTheUsersOwn
          Planted::RootsWritableObjectLinkedAgain, "other accounts may write it (mode 0666)"},
         {"root's object, linked under the name", Planted::RootsObjectLinkedAgain,
          "it has 2 names (hard links)"},
+        // A controller caught between making its object and sizing it.
+        {"the user's own object of 10 bytes", Planted::OwnShortObject,
+         "it holds 10 bytes, not the record's 120"},
+        {"root's empty object", Planted::RootsEmptyObject,
+         "it holds 0 bytes, not the record's 120"},
     };
     for (const Runner& runner : runners) {
         for (const auto& row : rows) {
@@ -254,6 +261,14 @@ TEST_F(PlantedObject, WhatAnotherAccountMayHavePlantedIsPassedOverForTheUsersOwn
                                    : readable);
                 fs::create_hard_link("/dev/shm/vx-elsewhere", objectPath);
                 break;
+            case Planted::OwnShortObject:
+                owner = runner.uid();
+                writeOwnedFile(objectPath, shortBytes, owner);
+                break;
+            case Planted::RootsEmptyObject:
+                owner = 0;
+                writeOwnedFile(objectPath, "", owner);
+                break;
             }
             ASSERT_EQ(lchown(objectPath, owner, owner), 0);
             // The premise: the entry is what the row says, and may be read where it is a record.
@@ -268,10 +283,15 @@ TEST_F(PlantedObject, WhatAnotherAccountMayHavePlantedIsPassedOverForTheUsersOwn
             EXPECT_EQ(result.err, "Passing over /dev/shm/VXStatistics: " + row.reason + ".\n");
             EXPECT_EQ(readFile(fileName), bytesOf(firstUpdate()));
             if (row.planted == Planted::LinkToARecord ||
-                row.planted >= Planted::OwnObjectWritableByAll) {
+                (row.planted >= Planted::OwnObjectWritableByAll &&
+                 row.planted < Planted::OwnShortObject)) {
                 EXPECT_EQ(readFile(row.planted == Planted::LinkToARecord ? "/dev/shm/vx-elsewhere"
                                                                          : objectPath),
                           forged);
+            }
+            if (row.planted >= Planted::OwnShortObject) {
+                EXPECT_EQ(readFile(objectPath),
+                          row.planted == Planted::OwnShortObject ? shortBytes : "");
             }
         }
     }
@@ -344,7 +364,7 @@ TEST_F(PlantedObject, TheLineIsSaidWhereTheNameIsAskedOnce) {
             writeOwnedFile(fileName, bytesOf(firstUpdate()), 0);
         }
         writeOwnedFile(objectPath, bytesOf(secondUpdate()), otherAccount);
-        // The premise: nobody may not write the file.
+        // The premise: the ordinary account may not write the file.
         ProgramLaunch writable;
         writable.commandLine = {"/usr/bin/test", "-w", fileName};
         writable.directory = fs::current_path().string();
@@ -355,6 +375,119 @@ TEST_F(PlantedObject, TheLineIsSaidWhereTheNameIsAskedOnce) {
 
         EXPECT_EQ(result.exitCode, row.exitCode);
         EXPECT_EQ(visible(result.err), visible(row.err));
+    }
+}
+
+// An account without privilege mounts a FUSE file system of its own over its own entry under the
+// name, with Debian's set-uid fusermount3, claiming root's owner, mode 0644 and one name. Under
+// Debian's default /etc/fuse.conf no other account may even look at it; where the administrator
+// allows user_allow_other, everyone sees root's record. Neither decides what is shown: the entry
+// is passed over as a file system mounted on the name, whoever runs the program.
+TEST_F(PlantedObject, AFileSystemAnotherAccountMountsOnTheNameIsPassedOver) {
+#ifndef ONE_FILE_FUSE_PATH
+    GTEST_SKIP() << "libfuse3 was not found when the tests were built";
+#else
+    const struct {
+        const char* name;
+        bool allowOther;
+    } rows[] = {
+        {"Debian's default fuse.conf", false},
+        {"fuse.conf with user_allow_other", true},
+    };
+    for (const Runner& runner : runners) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + runner.name);
+            const OpenFolder here;
+            writeOwnedFile(fileName, bytesOf(firstUpdate()), runner.uid());
+            writeOwnedFile("forged", bytesOf(secondUpdate()), otherAccount);
+            ProgramLaunch launch;
+            launch.commandLine = {"/usr/bin/unshare",
+                                  "-m",
+                                  UNDER_FUSE_MOUNT_PATH,
+                                  ONE_FILE_FUSE_PATH,
+                                  (fs::current_path() / "forged").string(),
+                                  row.allowOther ? "yes" : "no",
+                                  std::to_string(runner.uid()),
+                                  here.program};
+            launch.directory = fs::current_path().string();
+
+            const ProgramRun result = runProgram(launch);
+
+            if (result.exitCode == 77) {
+                GTEST_SKIP() << result.err;
+            }
+            // The premise (the script's 90): the mount refuses other accounts' looks, or shows
+            // them root's file holding the forged record.
+            ASSERT_NE(result.exitCode, 90) << result.err;
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.out, usingFile + caption + "\n" + firstUpdateReport + "\n");
+            EXPECT_EQ(
+                result.err,
+                "Passing over /dev/shm/VXStatistics: another file system is mounted on it.\n");
+            EXPECT_EQ(readFile(fileName), bytesOf(firstUpdate()));
+        }
+    }
+#endif
+}
+
+// In a user namespace that maps no account, every owner but the namespace's own reads as the
+// overflow uid, and so does the user's own uid: another account's object, and another account's
+// short file that the user may write, would pass for the user's own. The overflow uid is nobody's:
+// the object is passed over for the user's file, and the short file is never grown.
+TEST_F(PlantedObject, InAUserNamespaceTheOverflowUidIsNobodysOwn) {
+    const std::string inNamespace = "/usr/bin/unshare";
+    // The premise: there the user's own uid reads as the overflow uid.
+    ProgramLaunch premise;
+    premise.commandLine = {inNamespace, "--user", "/bin/sh", "-c",
+                           "[ \"$(id -u)\" = \"$(cat /proc/sys/kernel/overflowuid)\" ]"};
+    premise.directory = fs::current_path().string();
+    premise.unprivileged = true;
+    if (runProgram(premise).exitCode != 0) {
+        GTEST_SKIP() << "an ordinary account cannot make a user namespace here";
+    }
+    const std::string shortBytes = "hostname1\n";
+    const std::string overflow =
+        "Passing over /dev/shm/VXStatistics: it belongs to uid 65534 (nobody), which stands for "
+        "every account the system cannot map.\n";
+    const struct {
+        const char* name;
+        bool othersObject;
+        std::string file; // the statistics file, the user's own unless it is short
+        int exitCode;
+        std::string out;
+        std::string err;
+    } rows[] = {
+        {"another account's object", true, bytesOf(firstUpdate()), 0,
+         usingFile + caption + "\n" + firstUpdateReport + "\n", overflow},
+        {"another account's short file that anyone may write", false, shortBytes, 1,
+         "Using memory log only.\n" + std::string(caption) + "\n" + warning + "\n",
+         "Cannot open statistics file: " + systemText(ERROR_ACCESS_DENIED)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const OpenFolder here;
+        std::error_code ignored;
+        fs::remove(objectPath, ignored);
+        if (row.othersObject) {
+            writeOwnedFile(fileName, row.file, ordinaryAccount);
+            writeOwnedFile(objectPath, bytesOf(secondUpdate()), otherAccount);
+        } else {
+            writeOwnedFile(fileName, row.file, otherAccount,
+                           fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write | fs::perms::others_read |
+                               fs::perms::others_write);
+        }
+        ProgramLaunch launch;
+        launch.commandLine = {inNamespace, "--user", here.program};
+        launch.directory = fs::current_path().string();
+        launch.unprivileged = true;
+
+        const ProgramRun result = runProgram(launch);
+
+        EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(visible(result.err), visible(row.err));
+        EXPECT_EQ(readFile(fileName), row.file);
     }
 }
 
@@ -396,52 +529,59 @@ TEST_F(PlantedObject, AnObjectOfAnySizeShowsItsRecord) {
     }
 }
 
-// Another account swaps its own record and a link to root's genuine object over the name as fast
-// as it can, while the program runs again and again: no run shows the forged record, and none is
-// refused, as every entry it may find there is passed over.
+// The name changes as fast as a process can change it, among another account's record, a link to
+// root's genuine object and the genuine object of the user's own or root's itself, while the
+// program runs again and again. No run shows the forged record, also where the name changed
+// between the look at the genuine object and its open (an open of the name instead of the entry
+// looked at would show it), and none is refused: each shows the genuine record or, having passed
+// over what it found, the user's own file.
 TEST_F(PlantedObject, ASwapRaceNeverShowsTheForgedRecord) {
     const OpenFolder here;
-    writeOwnedFile("/dev/shm/vx-elsewhere", bytesOf(workedExample()), 0);
+    const std::string genuine = bytesOf(workedExample());
+    writeOwnedFile("/dev/shm/vx-elsewhere", genuine, 0);
     const std::string forged = bytesOf(secondUpdate());
     const std::string staged = "/dev/shm/vx-staged";
-    const pid_t swapper = fork();
-    if (swapper == 0) {
-        if (setgid(otherAccount) != 0 || setuid(otherAccount) != 0) {
-            _exit(2);
+    const auto stage = [&staged](const std::string& bytes, uid_t owner, mode_t mode) {
+        const int object = open(staged.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        if (object != -1) {
+            (void)!write(object, bytes.data(), bytes.size());
+            (void)!fchown(object, owner, owner);
+            fchmod(object, mode);
+            close(object);
+            rename(staged.c_str(), objectPath);
         }
-        for (unsigned round = 0;; ++round) {
-            const int object = open(staged.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
-            if (object != -1) {
-                (void)!write(object, forged.data(), forged.size());
-                fchmod(object, round % 2 == 0 ? 0644 : 0);
-                close(object);
-                rename(staged.c_str(), objectPath);
-            }
-            if (symlink("/dev/shm/vx-elsewhere", staged.c_str()) == 0) {
-                rename(staged.c_str(), objectPath);
-            }
-        }
-    }
-    ASSERT_GT(swapper, 0);
+    };
     const int runs = underQemu() ? 20 : 100;
     int forgedShown = 0;
-    int refused = 0;
     for (const Runner& runner : runners) {
         writeOwnedFile(fileName, bytesOf(firstUpdate()), runner.uid());
+        const pid_t swapper = fork();
+        if (swapper == 0) {
+            for (unsigned round = 0;; ++round) {
+                stage(forged, otherAccount, round % 2 == 0 ? 0644 : 0);
+                stage(genuine, runner.uid(), 0644);
+                if (symlink("/dev/shm/vx-elsewhere", staged.c_str()) == 0) {
+                    rename(staged.c_str(), objectPath);
+                }
+            }
+        }
+        ASSERT_GT(swapper, 0);
         for (int run = 0; run < runs; ++run) {
             const ProgramRun result = runHere(here.program, runner.unprivileged);
             forgedShown += result.out.find(secondUpdateReport) != std::string::npos;
-            refused += result.exitCode != 0 ||
-                       result.out != usingFile + caption + "\n" + firstUpdateReport + "\n";
+            const bool shown =
+                result.exitCode == 0 &&
+                (result.out == usingFile + caption + "\n" + firstUpdateReport + "\n" ||
+                 result.out == usingFile + caption + "\n" + workedExampleReport + "\n");
+            EXPECT_TRUE(shown) << runner.name << ": " << result.out << result.err;
         }
+        kill(swapper, SIGKILL);
+        int status = 0;
+        waitpid(swapper, &status, 0);
     }
-    kill(swapper, SIGKILL);
-    int status = 0;
-    waitpid(swapper, &status, 0);
     std::error_code ignored;
     fs::remove(staged, ignored);
     EXPECT_EQ(forgedShown, 0);
-    EXPECT_EQ(refused, 0);
 }
 
 // In a folder that another account may write, that account's link leads nowhere the program

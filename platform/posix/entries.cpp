@@ -5,62 +5,56 @@
 #include "entries.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <utility>
 
 namespace standin {
+namespace {
 
-EntryLook::EntryLook(std::string name, bool follow)
-    : path(std::move(name)), followLink(follow), descriptor(-1) {
-    // O_PATH opens neither the file nor the link: it only names the entry.
-    const int lookDescriptor =
-        ::open(path.c_str(), O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (lookDescriptor == -1) {
-        return;
-    }
-    if (::fstat(lookDescriptor, &entryStatus) != 0) {
-        const int error = errno;
-        ::close(lookDescriptor);
-        errno = error;
-        return;
-    }
-    descriptor = lookDescriptor;
+bool sameEntry(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-EntryLook::~EntryLook() {
-    if (descriptor != -1) {
-        ::close(descriptor);
+// The folder a name lies in.
+std::string folderOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
     }
+    return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-int EntryLook::release() {
-    return std::exchange(descriptor, -1);
+// Whether no account but the user and root can put another entry under a name in that folder: a
+// folder of theirs that no one else may write, or a sticky one (as /dev/shm and /tmp are) where
+// the entry under the name is theirs.
+bool onlyTheUserOrRootMayReplace(const std::string& folder, uid_t entryOwner) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || !ownedByTheUserOrRoot(status.st_uid)) {
+        return false;
+    }
+    return (status.st_mode & (S_IWGRP | S_IWOTH)) == 0 ||
+           ((status.st_mode & S_ISVTX) != 0 && ownedByTheUserOrRoot(entryOwner));
 }
 
-int EntryLook::open(int flags) const {
-    if (descriptor == -1) {
-        errno = ENOENT;
-        return -1;
-    }
-    // Opening the look's own descriptor through /proc reaches the same inode, with the access
-    // checked as for any open.
-    const std::string own = "/proc/self/fd/" + std::to_string(descriptor);
-    int opened = ::open(own.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-    if (opened != -1 || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) {
-        return opened;
-    }
-    // Without /proc (a bare chroot) the name is opened again, and kept only when it still leads
-    // to the entry looked at. Nothing is cut before that is known.
-    opened = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
-                                      (followLink ? 0 : O_NOFOLLOW));
-    if (opened == -1) {
-        return -1;
-    }
+// The open flags for the caller's: nothing is waited on, and nothing cut, before the descriptor
+// is known to be the entry looked at.
+int withoutWaitingOrCutting(int flags) {
+    return (flags & ~(O_TRUNC | O_NONBLOCK)) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+}
+
+// The descriptor of what was opened, kept only when it is the entry looked at and a regular
+// file; then given the caller's O_NONBLOCK and cut when asked.
+int settle(int opened, int flags, const struct stat& looked) {
     struct stat now {};
-    if (::fstat(opened, &now) != 0 || now.st_dev != entryStatus.st_dev ||
-        now.st_ino != entryStatus.st_ino) {
+    if (::fstat(opened, &now) != 0 || !S_ISREG(now.st_mode) || !sameEntry(now, looked)) {
         ::close(opened);
         errno = ENOENT;
         return -1;
@@ -75,6 +69,109 @@ int EntryLook::open(int flags) const {
         return -1;
     }
     return opened;
+}
+
+} // namespace
+
+EntryLook::EntryLook(std::string name, bool follow)
+    : path(std::move(name)), followLink(follow), descriptor(-1) {
+    // O_PATH opens neither the file nor the link: it only names the entry.
+    const int lookDescriptor =
+        ::open(path.c_str(), O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (lookDescriptor == -1) {
+        return;
+    }
+    descriptor = lookDescriptor;
+    // Asked for nothing, statx answers the device and whether the entry is a mount's root even
+    // where the entry itself refuses to be looked at (a FUSE file system without allow_other).
+    // A kernel that cannot say (before Linux 5.8) leaves the device to tell a mount on the name.
+    struct statx mount {};
+    if (::statx(descriptor, "", AT_EMPTY_PATH, 0, &mount) == 0) {
+        struct stat folder {};
+        mountRoot = (mount.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0
+                        ? (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0
+                        : !followLink && ::stat(folderOf(path).c_str(), &folder) == 0 &&
+                              makedev(mount.stx_dev_major, mount.stx_dev_minor) != folder.st_dev;
+    }
+    seen = ::fstat(descriptor, &entryStatus) == 0;
+}
+
+EntryLook::~EntryLook() {
+    if (descriptor != -1) {
+        ::close(descriptor);
+    }
+}
+
+int EntryLook::release() {
+    return std::exchange(descriptor, -1);
+}
+
+int EntryLook::open(int flags) const {
+    if (!seen) {
+        errno = ENOENT;
+        return -1;
+    }
+    // The look's own descriptor, opened again through procfs, is the same inode, with the access
+    // checked as for any open. It is taken only from a procfs that shows it as the entry looked
+    // at (stat opens nothing): whatever else lies at /proc is no way to it.
+    const int ownDescriptors = ::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const std::string own = std::to_string(descriptor);
+    struct statfs system {};
+    struct stat shown {};
+    if (ownDescriptors == -1 || ::fstatfs(ownDescriptors, &system) != 0 ||
+        system.f_type != PROC_SUPER_MAGIC ||
+        ::fstatat(ownDescriptors, own.c_str(), &shown, 0) != 0 || !sameEntry(shown, entryStatus)) {
+        if (ownDescriptors != -1) {
+            ::close(ownDescriptors);
+        }
+        return reopenByName(flags);
+    }
+    const int opened = ::openat(ownDescriptors, own.c_str(), withoutWaitingOrCutting(flags));
+    const int error = errno;
+    ::close(ownDescriptors);
+    if (opened == -1) {
+        errno = error;
+        return -1;
+    }
+    return settle(opened, flags, entryStatus);
+}
+
+// Without /proc (a bare chroot) the name is opened again. No flag keeps that open from opening a
+// FIFO that took the name meanwhile, and opening one lets its waiting peer go, so it is done only
+// where no one but the user and root can change what the name leads to; it is kept only when it
+// is the entry looked at.
+int EntryLook::reopenByName(int flags) const {
+    struct stat name {};
+    if (::lstat(path.c_str(), &name) != 0) {
+        return -1;
+    }
+    bool steady = onlyTheUserOrRootMayReplace(folderOf(path), name.st_uid);
+    if (steady && followLink && S_ISLNK(name.st_mode)) {
+        char target[PATH_MAX];
+        steady = ::realpath(path.c_str(), target) != nullptr &&
+                 onlyTheUserOrRootMayReplace(folderOf(target), entryStatus.st_uid);
+    }
+    if (!steady) {
+        errno = EACCES;
+        return -1;
+    }
+    const int opened =
+        ::open(path.c_str(), withoutWaitingOrCutting(flags) | (followLink ? 0 : O_NOFOLLOW));
+    return opened == -1 ? -1 : settle(opened, flags, entryStatus);
+}
+
+bool isOverflowUid(uid_t owner) {
+    // The kernel's default, where /proc cannot say.
+    static const uid_t overflowUid = [] {
+        unsigned long value = 0;
+        return std::ifstream("/proc/sys/kernel/overflowuid") >> value ? static_cast<uid_t>(value)
+                                                                      : uid_t{65534};
+    }();
+    return owner == overflowUid;
+}
+
+bool ownedByTheUserOrRoot(uid_t owner) {
+    return !isOverflowUid(owner) && (owner == ::geteuid() || owner == 0);
 }
 
 } // namespace standin

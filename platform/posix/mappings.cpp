@@ -69,10 +69,15 @@ std::string accountOf(uid_t uid) {
 
 // On Windows a user never sees the named objects of another user's session, but /dev/shm is one
 // namespace for every account. An entry there is taken for the controller's object only when no
-// other account can have put it there or written it: a regular file of the user's own or root's
-// (as a service's would be), that no group or other account may write, under its one name. The
-// reason it is not, or an empty text.
-std::string reasonToPassOver(const struct stat& status) {
+// other account can have put it there or written it: a regular file on /dev/shm's own file system
+// (no file system another account mounted on the name), of the user's own or root's (as a
+// service's would be), that no group or other account may write, under its one name, holding at
+// least the `wanted` bytes (0: any size). The reason it is not, or an empty text.
+std::string reasonToPassOver(const standin::EntryLook& look, std::uint64_t wanted) {
+    if (look.mountedOn()) {
+        return "another file system is mounted on it";
+    }
+    const struct stat& status = look.status();
     switch (status.st_mode & S_IFMT) {
     case S_IFREG:
         break;
@@ -83,10 +88,13 @@ std::string reasonToPassOver(const struct stat& status) {
     default:
         return "it is no regular file";
     }
-    const uid_t user = ::geteuid();
-    if (status.st_uid != user && status.st_uid != 0) {
+    if (standin::isOverflowUid(status.st_uid)) {
         return "it belongs to " + accountOf(status.st_uid) +
-               (user == 0 ? ", not to you" : ", not to you or root");
+               ", which stands for every account the system cannot map";
+    }
+    if (!standin::ownedByTheUserOrRoot(status.st_uid)) {
+        return "it belongs to " + accountOf(status.st_uid) +
+               (::geteuid() == 0 ? ", not to you" : ", not to you or root");
     }
     if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         char mode[8];
@@ -96,18 +104,23 @@ std::string reasonToPassOver(const struct stat& status) {
     if (status.st_nlink != 1) {
         return "it has " + std::to_string(status.st_nlink) + " names (hard links)";
     }
+    if (static_cast<std::uint64_t>(status.st_size) < wanted) {
+        return "it holds " + std::to_string(status.st_size) + " bytes, not the record's " +
+               std::to_string(wanted);
+    }
     return "";
 }
 
-// Whether the open file belongs to the user running the program; false with the last error set
-// when it does not (ERROR_ACCESS_DENIED) or cannot be told.
+// Whether the open file belongs to the user running the program (never the overflow uid, which is
+// nobody's); false with the last error set when it does not (ERROR_ACCESS_DENIED) or cannot be
+// told.
 bool ownedByTheUser(int descriptor) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
         standin::setLastErrorFromErrno();
         return false;
     }
-    if (status.st_uid != ::geteuid()) {
+    if (status.st_uid != ::geteuid() || standin::isOverflowUid(status.st_uid)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
@@ -115,27 +128,32 @@ bool ownedByTheUser(int descriptor) {
 }
 
 // Said once for each entry, however often the name is asked for.
-void sayPassedOver(const std::string& path, const struct stat& status, const std::string& reason) {
+void sayPassedOver(const std::string& path, const std::pair<dev_t, ino_t>& entry,
+                   const std::string& reason) {
     static std::mutex lock;
     static std::set<std::pair<dev_t, ino_t>> said;
     const std::lock_guard<std::mutex> hold(lock);
-    if (said.insert({status.st_dev, status.st_ino}).second) {
+    if (said.insert(entry).second) {
         std::cerr << "Passing over " << path << ": " << reason << "." << std::endl;
     }
 }
 
 // Opens an existing named object; null with the last error set when there is none (or none that
 // may be the controller's). Whether it may be is decided from the entry itself, and the entry
-// opened is the one decided on.
-HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable) {
+// opened is the one decided on. An entry that cannot be looked at is passed over too: what the
+// user may not even look at cannot deny the report.
+HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable,
+                        std::uint64_t wanted) {
     const standin::EntryLook look(path, false);
-    if (!look.found()) {
+    const bool refused = !look.found() && (errno == EACCES || errno == EPERM);
+    if (!look.found() && !refused && !look.mountedOn()) {
         standin::setLastErrorFromErrno();
         return nullptr;
     }
-    const std::string reason = reasonToPassOver(look.status());
+    const std::string reason = look.mountedOn() || look.found() ? reasonToPassOver(look, wanted)
+                                                                : "you may not look at it";
     if (!reason.empty()) {
-        sayPassedOver(path, look.status(), reason);
+        sayPassedOver(path, {look.status().st_dev, look.status().st_ino}, reason);
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
@@ -167,11 +185,12 @@ HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
     if (!sharedMemoryPath(name, path)) {
         return nullptr;
     }
-    return openSharedMemory(path, wantsWrite(desiredAccess), inheritHandle != FALSE);
+    return openSharedMemory(path, wantsWrite(desiredAccess), inheritHandle != FALSE, 0);
 }
 
 // A mapping object over a file. An existing shared-memory object of that name (one that may be the
-// controller's) is handed out instead, with ERROR_ALREADY_EXISTS; one that refuses the access fails
+// controller's, holding at least the given size) is handed out instead, with
+// ERROR_ALREADY_EXISTS; one that refuses the access fails
 // with ERROR_ACCESS_DENIED. Otherwise the object covers the file up to the given size (0: the
 // file's size; ERROR_FILE_INVALID for an empty file); under PAGE_READWRITE a shorter file of the
 // user's own is extended with zeros (another account's: ERROR_ACCESS_DENIED), under other
@@ -193,12 +212,15 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes,
         return nullptr;
     }
     const bool writable = protection == PAGE_READWRITE;
+    const std::uint64_t requested = (std::uint64_t{maximumSizeHigh} << 32) | maximumSizeLow;
     if (name != nullptr) {
         std::string path;
         if (!sharedMemoryPath(name, path)) {
             return nullptr;
         }
-        if (HANDLE existing = openSharedMemory(path, writable, inheritable)) {
+        // An object shorter than the size asked for is passed over: a controller caught between
+        // making its object and sizing it holds no record yet.
+        if (HANDLE existing = openSharedMemory(path, writable, inheritable, requested)) {
             SetLastError(ERROR_ALREADY_EXISTS);
             return existing;
         }
@@ -220,7 +242,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES securityAttributes,
     if (!standin::sizeOf(fileObject->descriptor, fileSize)) {
         return nullptr;
     }
-    std::uint64_t size = (std::uint64_t{maximumSizeHigh} << 32) | maximumSizeLow;
+    std::uint64_t size = requested;
     if (size == 0) {
         if (fileSize == 0) {
             SetLastError(ERROR_FILE_INVALID);

@@ -138,9 +138,10 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     }
     std::string program = launch.commandLine[0];
     if (launch.unprivileged) {
-        // As the user and group nobody, with no supplementary groups.
+        // As an ordinary account and its group, with no supplementary groups.
         program = "/usr/bin/setpriv";
-        arguments = {program, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        const std::string account = std::to_string(ordinaryAccount);
+        arguments = {program, "--reuid=" + account, "--regid=" + account, "--clear-groups", "--"};
         arguments.insert(arguments.end(), launch.commandLine.begin(), launch.commandLine.end());
     }
     std::vector<std::string> environment = environmentFor(launch);

@@ -33,7 +33,7 @@ struct ProgramLaunch {
     std::string directory;                // working directory
     std::string argv0;                    // POSIX only: a different argv[0], when not empty
     std::string path;                     // POSIX only: PATH for the program, when not empty
-    bool unprivileged = false; // POSIX only: run as the user and group nobody (argv0 unused)
+    bool unprivileged = false;            // POSIX only: run as ordinaryAccount (argv0 unused)
     StreamTarget out = StreamTarget::File;
     StreamTarget err = StreamTarget::File;
     bool oneFileForBoth = false; // both streams into one file, read back as `out`
@@ -42,6 +42,11 @@ struct ProgramLaunch {
     // Windows only: runs while the box is open, before it is closed.
     std::function<void()> whileBoxShown;
 };
+
+// The account, and its group, that an unprivileged run runs as: an ordinary one, without a name.
+// Not nobody (65534): that is the overflow uid, which stands for every account the system cannot
+// map, and the program takes nothing of it for the user's own.
+constexpr unsigned ordinaryAccount = 4343;
 
 ProgramRun runProgram(const ProgramLaunch& launch);
 
