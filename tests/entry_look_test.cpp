@@ -5,6 +5,7 @@
 // The stand-in's look at a name's entry: what it opens is the entry it looked at or nothing, with
 // /proc and in a file system view without it (a bare chroot), whatever takes the name meanwhile.
 #include "posix/entries.h"
+#include "test_seam.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,49 @@ TEST_P(EntryLookTest, SeesALinkAsItselfUnlessToldToFollowIt) {
         return failed;
     });
     EXPECT_EQ(failures, 0);
+}
+
+// Without /proc the name is opened again and its status flags and the cut are set afterwards:
+// when one of those calls fails, the open fails with its errno, and neither a descriptor nor a
+// cut is left behind. The seam fails them, as nothing real does on a descriptor just opened.
+TEST(EntryLookWithoutProc, AnOpenLeftUnfinishedLeavesNothingBehind) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to hide /proc in a mount namespace of its own";
+    }
+    const struct {
+        const char* name;
+        seam::SystemCall call;
+        unsigned nth;
+    } rows[] = {
+        {"reading the status flags", seam::SystemCall::Fcntl, 1},
+        {"setting the status flags", seam::SystemCall::Fcntl, 2},
+        {"cutting the file", seam::SystemCall::Ftruncate, 1},
+    };
+    const ScopedWorkDirectory folder;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int failures = withProc(false, [&row] {
+            const auto openDescriptors = [] {
+                int count = 0;
+                for (int descriptor = 0; descriptor < 1024; ++descriptor) {
+                    count += fcntl(descriptor, F_GETFD) != -1;
+                }
+                return count;
+            };
+            int failed = 0;
+            writeFile("name", "looked at");
+            const standin::EntryLook look("name", false);
+            failed += !look.found();
+            const int before = openDescriptors();
+            seam::failSystemCall(row.call, EIO, row.nth);
+            const int opened = look.open(O_RDWR | O_TRUNC);
+            failed += opened != -1 || errno != EIO;
+            failed += openDescriptors() != before;
+            failed += readFile("name") != "looked at";
+            return failed;
+        });
+        EXPECT_EQ(failures, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcMountedOrNot, EntryLookTest, ::testing::Bool(),

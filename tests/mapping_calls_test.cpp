@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -501,6 +502,68 @@ TEST_F(MappingCalls, NoDescriptorLeftGivesTooManyOpenFiles) {
         _exit(mappingRefused && viewRefused ? 0 : 1);
     };
     EXPECT_EXIT(withoutDescriptors(), ::testing::ExitedWithCode(0), "");
+}
+
+// What no caller of the stand-in passes (no name, a template file, a disposition outside the
+// five) is refused with ERROR_INVALID_PARAMETER, and nothing is created.
+TEST_F(MappingCalls, CreateFileRefusesWhatItCannotTake) {
+    HANDLE templateFile = openAlways("template.dat");
+    ASSERT_NE(templateFile, INVALID_HANDLE_VALUE);
+    const struct {
+        const char* what;
+        const char* name;
+        DWORD disposition;
+        HANDLE templateFile;
+    } rows[] = {
+        {"no name", nullptr, OPEN_ALWAYS, nullptr},
+        {"a template file", "stats.dat", OPEN_ALWAYS, templateFile},
+        {"disposition 0", "stats.dat", 0, nullptr},
+        {"disposition 6", "stats.dat", TRUNCATE_EXISTING + 1, nullptr},
+    };
+    for (const auto& row : rows) {
+        SetLastError(sentinel);
+        EXPECT_EQ(CreateFileA(row.name, readWrite, shareBoth, nullptr, row.disposition,
+                              randomAccess, row.templateFile),
+                  INVALID_HANDLE_VALUE)
+            << row.what;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << row.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists("stats.dat"));
+    EXPECT_TRUE(CloseHandle(templateFile));
+}
+
+// A descriptor's status that cannot be had (the kernel out of memory, which the seam stands in
+// for) fails each call that needs the size with the reason, and keeps no descriptor.
+TEST_F(MappingCalls, ASizeThatCannotBeHadFailsTheCallWithTheReason) {
+    unsigned char record[recordSize] = {};
+    const ControllerMapping controller(record);
+    ASSERT_TRUE(controller.ok());
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const struct {
+        const char* call;
+        std::function<bool()> fails;
+    } rows[] = {
+        {"GetFileSize", [file] { return GetFileSize(file, nullptr) == INVALID_FILE_SIZE; }},
+        {"CreateFileMappingA",
+         [file] {
+             return CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120,
+                                       nullptr) == nullptr;
+         }},
+        {"OpenFileMappingA",
+         [] { return OpenFileMappingA(FILE_MAP_READ, FALSE, "VXStatistics") == nullptr; }},
+    };
+    for (const auto& row : rows) {
+        const unsigned before = openDescriptors();
+        seam::resetSeam();
+        seam::failSystemCall(seam::SystemCall::Fstat, ENOMEM);
+        SetLastError(sentinel);
+        EXPECT_TRUE(row.fails()) << row.call;
+        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY) << row.call;
+        EXPECT_EQ(openDescriptors(), before) << row.call;
+    }
+    seam::resetSeam();
+    EXPECT_TRUE(CloseHandle(file));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -444,6 +444,42 @@ TEST_F(PlantedObject, ASwapRaceNeverShowsTheForgedRecord) {
     EXPECT_EQ(refused, 0);
 }
 
+// A short file of another account's is never grown, though the folder is shared and the file
+// may be written by anyone: only the account that owns a file grows it (root may write any file,
+// where Windows gives no account a right over another's). It gives the warning, with the file's
+// bytes and time as they were.
+TEST(PlantedFileEntry, AnotherAccountsShortFileIsNeverGrown) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to plant a file as another account";
+    }
+    const std::string shortBytes = "hostname1\n";
+    for (const Runner& runner : runners) {
+        SCOPED_TRACE(runner.name);
+        const OpenFolder here;
+        writeOwnedFile(fileName, shortBytes, otherAccount,
+                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::group_write | fs::perms::others_read |
+                           fs::perms::others_write);
+        // The premise: the account may write the file, which is nothing but itself.
+        ProgramLaunch writable;
+        writable.commandLine = {"/usr/bin/test", "-w", fileName};
+        writable.directory = fs::current_path().string();
+        writable.unprivileged = runner.unprivileged;
+        ASSERT_EQ(runProgram(writable).exitCode, 0);
+        ASSERT_EQ(namesOf(fileName), 1u);
+        const auto timeBefore = fs::last_write_time(fileName);
+
+        const ProgramRun result = runHere(here.program, runner.unprivileged);
+
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(readFile(fileName), shortBytes);
+        EXPECT_EQ(fs::last_write_time(fileName), timeBefore);
+        EXPECT_EQ(shownText(result), visible(warning));
+        EXPECT_EQ(visible(result.err),
+                  visible("Cannot open statistics file: " + systemText(ERROR_ACCESS_DENIED)));
+    }
+}
+
 // In a folder that another account may write, that account's link leads nowhere the program
 // writes: nothing is created, grown or opened for writing through it. The user's own link is
 // read, and shows the record it leads to.

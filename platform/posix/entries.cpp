@@ -4,6 +4,8 @@
 
 #include "entries.h"
 
+#include "seam_hooks.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -65,10 +67,10 @@ int EntryLook::open(int flags) const {
         errno = ENOENT;
         return -1;
     }
-    const int statusFlags = ::fcntl(opened, F_GETFL);
+    const int statusFlags = seam::fcntl(opened, F_GETFL);
     if (statusFlags == -1 ||
-        ::fcntl(opened, F_SETFL, (statusFlags & ~O_NONBLOCK) | (flags & O_NONBLOCK)) != 0 ||
-        ((flags & O_TRUNC) != 0 && ::ftruncate(opened, 0) != 0)) {
+        seam::fcntl(opened, F_SETFL, (statusFlags & ~O_NONBLOCK) | (flags & O_NONBLOCK)) != 0 ||
+        ((flags & O_TRUNC) != 0 && seam::ftruncate(opened, 0) != 0)) {
         const int error = errno;
         ::close(opened);
         errno = error;
