@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 
 // Only the program itself (a null module) is known. Writes the path and its NUL and returns its
@@ -23,14 +24,12 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    char path[4096];
+    // The kernel gives this link at most PATH_MAX - 1 bytes, and fails a longer path with
+    // ENAMETOOLONG (ERROR_FILENAME_EXCED_RANGE), so what it gives is never cut by the buffer.
+    char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
     if (length < 0) {
         standin::setLastErrorFromErrno();
-        return 0;
-    }
-    if (static_cast<std::size_t>(length) >= sizeof path) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }
     const std::wstring wide =
