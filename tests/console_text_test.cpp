@@ -77,8 +77,9 @@ TEST(TextEncoder, TakesSetsThatCarryALineAndLetsNoControlCharacterThrough) {
     EXPECT_EQ(standin::TextEncoder::forCodeset("ARMSCII-8")->encode(text), "a??? b??");
 }
 
-// An encoder gives back the converter it holds when it goes, also iconv's (some 32 KiB each, for a
-// set that ICU lacks): made and dropped a hundred times, it leaves the heap as it found it.
+// An encoder gives back the converter it holds when it goes, ICU's (some 300 bytes) or iconv's for
+// a set that ICU lacks (some 32 KiB): made and dropped a hundred times, it leaves the heap as it
+// found it, where a hundred converters kept would take 30 KiB or more.
 TEST(TextEncoder, GivesBackItsConverter) {
     if (sanitized) {
         GTEST_SKIP() << "the sanitizer's allocator keeps its own books; its leak check covers this";
@@ -90,7 +91,7 @@ TEST(TextEncoder, GivesBackItsConverter) {
         for (int round = 0; round < 100; ++round) {
             standin::TextEncoder::forCodeset(codeset);
         }
-        EXPECT_LT(mallinfo2().uordblks, before + 256 * 1024);
+        EXPECT_LT(mallinfo2().uordblks, before + 16 * 1024);
     }
 }
 

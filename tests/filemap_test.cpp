@@ -119,6 +119,24 @@ TEST_F(FileMapTest, RecordsTheFilesSizeWhenGivenNone) {
     EXPECT_EQ(readFile(fileName), content);
 }
 
+// The modes keep the values that callers store in a byte. A copy-on-write map, which the program
+// does not use, takes writes into its view alone: the file keeps its bytes.
+TEST_F(FileMapTest, ACopyOnWriteViewKeepsItsWritesFromTheFile) {
+    EXPECT_EQ(FileMap::ReadOnly, 0);
+    EXPECT_EQ(FileMap::ReadWrite, 1);
+    EXPECT_EQ(FileMap::CopyOnWrite, 2);
+    const std::string content = patternBytes(recordSize);
+    writeFile(fileName, content);
+    {
+        FileMap map(fileName, mappingName, recordSize, 0, 0, FileMap::CopyOnWrite, nullptr);
+        ASSERT_NE(map.view(), nullptr);
+        auto* view = static_cast<unsigned char*>(map.view());
+        view[0] = static_cast<unsigned char>(~view[0]);
+        EXPECT_EQ(view[0], static_cast<unsigned char>(~content[0]));
+    }
+    EXPECT_EQ(readFile(fileName), content);
+}
+
 // A file whose size has a low word of all ones holds the record like any other: that size is no
 // failure to read it.
 TEST_F(FileMapTest, AFileOfAllOnesInItsSizeStillHoldsTheRecord) {
