@@ -136,9 +136,9 @@ TEST_P(EntryLookTest, SeesALinkAsItselfUnlessToldToFollowIt) {
     EXPECT_EQ(failures, 0);
 }
 
-// Without /proc the name is opened again and its status flags and the cut are set afterwards:
-// when one of those calls fails, the open fails with its errno, and neither a descriptor nor a
-// cut is left behind. The seam fails them, as nothing real does on a descriptor just opened.
+// Without /proc the name is opened again, and what it leads to, its status flags and the cut are
+// seen to afterwards: when one of those calls fails, the open fails, and neither a descriptor nor
+// a cut is left behind. The seam fails them, as nothing real does on a descriptor just opened.
 TEST(EntryLookWithoutProc, AnOpenLeftUnfinishedLeavesNothingBehind) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root, to hide /proc in a mount namespace of its own";
@@ -147,10 +147,13 @@ TEST(EntryLookWithoutProc, AnOpenLeftUnfinishedLeavesNothingBehind) {
         const char* name;
         seam::SystemCall call;
         unsigned nth;
+        int error; // the open's errno: a name that cannot be told to lead to the entry leads
+                   // nowhere
     } rows[] = {
-        {"reading the status flags", seam::SystemCall::Fcntl, 1},
-        {"setting the status flags", seam::SystemCall::Fcntl, 2},
-        {"cutting the file", seam::SystemCall::Ftruncate, 1},
+        {"asking what the name leads to", seam::SystemCall::Fstat, 1, ENOENT},
+        {"reading the status flags", seam::SystemCall::Fcntl, 1, EIO},
+        {"setting the status flags", seam::SystemCall::Fcntl, 2, EIO},
+        {"cutting the file", seam::SystemCall::Ftruncate, 1, EIO},
     };
     const ScopedWorkDirectory folder;
     for (const auto& row : rows) {
@@ -170,7 +173,7 @@ TEST(EntryLookWithoutProc, AnOpenLeftUnfinishedLeavesNothingBehind) {
             const int before = openDescriptors();
             seam::failSystemCall(row.call, EIO, row.nth);
             const int opened = look.open(O_RDWR | O_TRUNC);
-            failed += opened != -1 || errno != EIO;
+            failed += opened != -1 || errno != row.error;
             failed += openDescriptors() != before;
             failed += readFile("name") != "looked at";
             return failed;

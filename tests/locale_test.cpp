@@ -208,6 +208,30 @@ TEST_F(EnglishLocale, RefusesArgumentsItDoesNotTake) {
     }
 }
 
+// The stand-in takes only the flags the report passes (and LOCALE_USE_CP_ACP, or not): others are
+// refused with ERROR_INVALID_FLAGS, the buffer untouched. Windows takes more of them.
+TEST_F(EnglishLocale, RefusesFlagsItDoesNotTake) {
+    if (underWine()) {
+        GTEST_SKIP() << "Windows formats with these flags";
+    }
+    const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
+    const struct {
+        const char* name;
+        FormatCall call;
+        DWORD flags;
+    } rows[] = {
+        {"a date without DATE_LONGDATE", GetDateFormatA, LOCALE_USE_CP_ACP},
+        {"a date with DATE_SHORTDATE too", GetDateFormatA, DATE_LONGDATE | 0x1},
+        {"a time with TIME_NOSECONDS", GetTimeFormatA, LOCALE_USE_CP_ACP | 0x2},
+    };
+    for (const auto& row : rows) {
+        const Formatted refused = format(row.call, row.flags, time);
+        EXPECT_EQ(refused.result, 0) << row.name;
+        EXPECT_EQ(refused.lastError, ERROR_INVALID_FLAGS) << row.name;
+        EXPECT_EQ(refused.text, untouched) << row.name;
+    }
+}
+
 TEST_F(EnglishLocale, SizeZeroAsksForTheLength) {
     const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
     SetLastError(sentinel);

@@ -532,35 +532,52 @@ TEST_F(MappingCalls, CreateFileRefusesWhatItCannotTake) {
     EXPECT_TRUE(CloseHandle(templateFile));
 }
 
-// A descriptor's status that cannot be had (the kernel out of memory, which the seam stands in
-// for) fails each call that needs the size with the reason, and keeps no descriptor.
-TEST_F(MappingCalls, ASizeThatCannotBeHadFailsTheCallWithTheReason) {
+// A status that cannot be had (the kernel out of memory, which the seam stands in for) fails each
+// call that asks for one with the reason, keeps no descriptor and grows no file: the look at the
+// name, the size, the number of names and the owner of a file to be grown.
+TEST_F(MappingCalls, AStatusThatCannotBeHadFailsTheCallWithTheReason) {
     unsigned char record[recordSize] = {};
     const ControllerMapping controller(record);
     ASSERT_TRUE(controller.ok());
     HANDLE file = openAlways("stats.dat");
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const auto growsTheFile = [file] {
+        return CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr) ==
+               nullptr;
+    };
+    const auto attaches = [] {
+        return OpenFileMappingA(FILE_MAP_READ, FALSE, "VXStatistics") == nullptr;
+    };
     const struct {
-        const char* call;
+        const char* what;
+        unsigned nth; // the status asked for that fails
         std::function<bool()> fails;
     } rows[] = {
-        {"GetFileSize", [file] { return GetFileSize(file, nullptr) == INVALID_FILE_SIZE; }},
-        {"CreateFileMappingA",
-         [file] {
-             return CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120,
-                                       nullptr) == nullptr;
+        {"CreateFileA, the look", 1,
+         [] {
+             return CreateFileA("stats.dat", GENERIC_READ, shareBoth, nullptr, OPEN_EXISTING,
+                                randomAccess, nullptr) == INVALID_HANDLE_VALUE;
          }},
-        {"OpenFileMappingA",
-         [] { return OpenFileMappingA(FILE_MAP_READ, FALSE, "VXStatistics") == nullptr; }},
+        {"GetFileSize", 1, [file] { return GetFileSize(file, nullptr) == INVALID_FILE_SIZE; }},
+        {"GetFileInformationByHandle", 1,
+         [file] {
+             BY_HANDLE_FILE_INFORMATION information{};
+             return GetFileInformationByHandle(file, &information) == FALSE;
+         }},
+        {"CreateFileMappingA, the size", 1, growsTheFile},
+        {"CreateFileMappingA, the owner", 2, growsTheFile},
+        {"OpenFileMappingA, the look", 1, attaches},
+        {"OpenFileMappingA, the size", 2, attaches},
     };
     for (const auto& row : rows) {
         const unsigned before = openDescriptors();
         seam::resetSeam();
-        seam::failSystemCall(seam::SystemCall::Fstat, ENOMEM);
+        seam::failSystemCall(seam::SystemCall::Fstat, ENOMEM, row.nth);
         SetLastError(sentinel);
-        EXPECT_TRUE(row.fails()) << row.call;
-        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY) << row.call;
-        EXPECT_EQ(openDescriptors(), before) << row.call;
+        EXPECT_TRUE(row.fails()) << row.what;
+        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY) << row.what;
+        EXPECT_EQ(openDescriptors(), before) << row.what;
+        EXPECT_EQ(std::filesystem::file_size("stats.dat"), 0u) << row.what;
     }
     seam::resetSeam();
     EXPECT_TRUE(CloseHandle(file));

@@ -295,29 +295,44 @@ TEST_F(PlantedObject, TheLineNamesWhoseTheObjectIs) {
     }
 }
 
-// An account whose entry outgrows the buffer glibc suggests for it is still named, never dropped.
+// An account whose entry outgrows the buffer glibc suggests for it is still named, never dropped;
+// one whose entry is past all reason (more than the 1 MiB the program grows its buffer to) is
+// given by its number alone.
 TEST_F(PlantedObject, TheLineNamesAnAccountWithALongEntry) {
-    const OpenFolder here;
-    writeOwnedFile(fileName, bytesOf(firstUpdate()), 0);
-    writeOwnedFile(objectPath, bytesOf(secondUpdate()), otherAccount);
-    const std::string entry =
-        "vx-planter:x:4242:4242:" + std::string(4000, 'g') + ":/nonexistent:/usr/sbin/nologin\n";
-    ASSERT_GT(entry.size(), static_cast<std::size_t>(sysconf(_SC_GETPW_R_SIZE_MAX)));
-    const std::string accounts = (fs::current_path() / "passwd").string();
-    writeFile(accounts, readFile("/etc/passwd") + entry);
-    // The account exists only for the program, in a mount namespace of its own.
-    ProgramLaunch launch;
-    launch.commandLine = {
-        "/usr/bin/unshare", "-m",    "sh", "-c", "mount --bind \"$1\" /etc/passwd && exec \"$0\"",
-        here.program,       accounts};
-    launch.directory = fs::current_path().string();
+    const struct {
+        std::size_t commentLength;
+        std::string whose;
+    } rows[] = {
+        {4000, "uid 4242 (vx-planter)"},
+        {std::size_t{3} << 19, "uid 4242"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.commentLength);
+        const OpenFolder here;
+        writeOwnedFile(fileName, bytesOf(firstUpdate()), 0);
+        writeOwnedFile(objectPath, bytesOf(secondUpdate()), otherAccount);
+        const std::string entry = "vx-planter:x:4242:4242:" + std::string(row.commentLength, 'g') +
+                                  ":/nonexistent:/usr/sbin/nologin\n";
+        ASSERT_GT(entry.size(), static_cast<std::size_t>(sysconf(_SC_GETPW_R_SIZE_MAX)));
+        const std::string accounts = (fs::current_path() / "passwd").string();
+        writeFile(accounts, readFile("/etc/passwd") + entry);
+        // The account exists only for the program, in a mount namespace of its own.
+        ProgramLaunch launch;
+        launch.commandLine = {"/usr/bin/unshare",
+                              "-m",
+                              "sh",
+                              "-c",
+                              "mount --bind \"$1\" /etc/passwd && exec \"$0\"",
+                              here.program,
+                              accounts};
+        launch.directory = fs::current_path().string();
 
-    const ProgramRun result = runProgram(launch);
+        const ProgramRun result = runProgram(launch);
 
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err,
-              "Passing over /dev/shm/VXStatistics: it belongs to uid 4242 (vx-planter), "
-              "not to you.\n");
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "Passing over /dev/shm/VXStatistics: it belongs to " + row.whose +
+                                  ", not to you.\n");
+    }
 }
 
 // The line is said once for the entry, also where the program asks for the name only once: when

@@ -22,7 +22,7 @@ EntryLook::EntryLook(std::string name, bool follow)
     if (lookDescriptor == -1) {
         return;
     }
-    if (::fstat(lookDescriptor, &entryStatus) != 0) {
+    if (seam::fstat(lookDescriptor, &entryStatus) != 0) {
         const int error = errno;
         ::close(lookDescriptor);
         errno = error;
@@ -61,7 +61,7 @@ int EntryLook::open(int flags) const {
         return -1;
     }
     struct stat now {};
-    if (::fstat(opened, &now) != 0 || now.st_dev != entryStatus.st_dev ||
+    if (seam::fstat(opened, &now) != 0 || now.st_dev != entryStatus.st_dev ||
         now.st_ino != entryStatus.st_ino) {
         ::close(opened);
         errno = ENOENT;

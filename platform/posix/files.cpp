@@ -147,7 +147,7 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION inform
         return FALSE;
     }
     struct stat status {};
-    if (::fstat(object->descriptor, &status) != 0) {
+    if (seam::fstat(object->descriptor, &status) != 0) {
         standin::setLastErrorFromErrno();
         return FALSE;
     }

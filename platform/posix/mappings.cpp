@@ -50,6 +50,7 @@ bool wantsWrite(DWORD desiredAccess) {
     return (desiredAccess & FILE_MAP_WRITE) != 0;
 }
 
+// "uid N (name)", or "uid N" when the account has no entry, or one that does not fit in 1 MiB.
 std::string accountOf(uid_t uid) {
     std::string whose = "uid " + std::to_string(uid);
     const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -103,7 +104,7 @@ std::string reasonToPassOver(const struct stat& status) {
 // when it does not (ERROR_ACCESS_DENIED) or cannot be told.
 bool ownedByTheUser(int descriptor) {
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
+    if (seam::fstat(descriptor, &status) != 0) {
         standin::setLastErrorFromErrno();
         return false;
     }
