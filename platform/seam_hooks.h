@@ -64,9 +64,10 @@
 namespace seam {
 
 // The stand-in's own system calls that no real condition makes fail where it calls them (a
-// descriptor it holds open always gives its status), so that a test makes them fail through the
-// seam, as SQLite's tests fail its system calls. The stand-in calls them as seam::fstat and so on.
-enum class SystemCall { Fstat, Fcntl, Ftruncate, Count };
+// descriptor it holds open always gives its status), or only a race that no test can time (a name
+// made between the look at it and the create), so that a test makes them fail through the seam, as
+// SQLite's tests fail its system calls. The stand-in calls them as seam::fstat and so on.
+enum class SystemCall { Fstat, Fcntl, Ftruncate, Open, Count };
 
 #define VX_SEAM_ENUMERATOR(call, ...) call,
 enum class Call { VX_SEAM_CALLS(VX_SEAM_ENUMERATOR, VX_SEAM_ENUMERATOR) Count };
@@ -154,6 +155,9 @@ recordSecurityAttributes(Call /*call*/, const SECURITY_ATTRIBUTES* /*attributes*
 }
 [[gnu::always_inline]] inline int ftruncate(int descriptor, off_t length) {
     return systemCallFails(SystemCall::Ftruncate) ? -1 : ::ftruncate(descriptor, length);
+}
+[[gnu::always_inline]] inline int open(const char* path, int flags, mode_t mode) {
+    return systemCallFails(SystemCall::Open) ? -1 : ::open(path, flags, mode);
 }
 #endif
 

@@ -532,6 +532,20 @@ TEST_F(MappingCalls, CreateFileRefusesWhatItCannotTake) {
     EXPECT_TRUE(CloseHandle(templateFile));
 }
 
+// A name made by someone else between the look at it and the create (and gone again) is looked at
+// again, and the file is then created: the create does not fail for the newcomer.
+TEST_F(MappingCalls, ACreateThatMeetsANewcomerLooksAgain) {
+    seam::resetSeam();
+    seam::failSystemCall(seam::SystemCall::Open, EEXIST);
+    SetLastError(sentinel);
+    HANDLE file = openAlways("stats.dat");
+    seam::resetSeam();
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_regular_file("stats.dat"));
+    EXPECT_TRUE(CloseHandle(file));
+}
+
 // A status that cannot be had (the kernel out of memory, which the seam stands in for) fails each
 // call that asks for one with the reason, keeps no descriptor and grows no file: the look at the
 // name, the size, the number of names and the owner of a file to be grown.

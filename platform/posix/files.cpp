@@ -65,7 +65,7 @@ Opened openEntry(const char* fileName, int access, DWORD disposition, bool follo
             if (errno != ENOENT || !createsMissing(disposition)) {
                 return {-1, false};
             }
-            const int created = ::open(
+            const int created = seam::open(
                 fileName, access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
             if (created != -1 || errno != EEXIST) {
                 return {created, false};
