@@ -62,6 +62,8 @@ TEST_F(EnglishLocale, WritesUsEnglishLongDateAndTime) {
         {stamp(2026, 12, 15, 13, 44, 15), "Tuesday, December 15, 2026", "1:44:15 PM"},
         {stamp(2026, 1, 1, 0, 0, 0), "Thursday, January 1, 2026", "12:00:00 AM"},
         {stamp(2024, 2, 29, 12, 0, 59), "Thursday, February 29, 2024", "12:00:59 PM"},
+        // After the end of February of a century year that is no leap year.
+        {stamp(2100, 3, 1, 6, 30, 0), "Monday, March 1, 2100", "6:30:00 AM"},
         {stamp(1601, 1, 1, 23, 59, 59, 999), "Monday, January 1, 1601", "11:59:59 PM"},
         {stamp(9999, 12, 31, 9, 5, 7), "Friday, December 31, 9999", "9:05:07 AM"},
         // The last day Windows can hold.
