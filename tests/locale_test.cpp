@@ -373,7 +373,8 @@ TEST(UserLocale, ReadsANameAsGlibcDoes) {
          "5\xC6\xFC\xCC\xDA\xCD\xCB\xC6\xFC",
          "13:04:15"},
         {"vexmoorish", english[0], english[1]},
-        {"DE_DE.UTF-8", english[0], english[1]}, // glibc's names are case-sensitive
+        {"de_ABCDEFGHI.UTF-8", english[0], english[1]}, // a subtag of more than eight
+        {"DE_DE.UTF-8", english[0], english[1]},        // glibc's names are case-sensitive
         // Sets only iconv has, a name written as glibc also takes it, and sets that cannot carry
         // a line or that nobody has.
         {"hy_AM.ARMSCII-8",
