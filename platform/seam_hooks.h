@@ -11,6 +11,12 @@
 
 #include <cstddef>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 // Every call the seam sees, listed once; the seam's names, counts and Windows hooks, the failure
 // value of each call, and the fault sweep, are made from this list. SYSTEM rows are Win32 calls,
 // OURS rows our own calls (view_copy.h). Columns:
@@ -56,6 +62,12 @@
     SYSTEM(LocalFree, theBlock, ERROR_INVALID_HANDLE, Frees, Always, "kernel32.dll")
 
 namespace seam {
+
+// The stand-in's own system calls that no real condition makes fail where it calls them (a
+// descriptor it holds open always gives its status), or only a race that no test can time (a name
+// made between the look at it and the create), so that a test makes them fail through the seam, as
+// SQLite's tests fail its system calls. The stand-in calls them as seam::fstat and so on.
+enum class SystemCall { Fstat, Fcntl, Ftruncate, Open, Count };
 
 #define VX_SEAM_ENUMERATOR(call, ...) call,
 enum class Call { VX_SEAM_CALLS(VX_SEAM_ENUMERATOR, VX_SEAM_ENUMERATOR) Count };
@@ -109,6 +121,8 @@ void recordLocalBlock(const void* block, bool allocated);
 // How many of the `wanted` bytes one read of a view's backing asks for: all, unless a test makes
 // the backing give short reads.
 std::size_t backingReadLength(std::size_t wanted);
+// True, with errno set, when a test makes this system call fail here.
+bool systemCallFails(SystemCall call);
 #else
 // Always inlined, so that not even an empty copy reaches the program, also in a build that
 // inlines nothing else.
@@ -126,6 +140,24 @@ recordSecurityAttributes(Call /*call*/, const SECURITY_ATTRIBUTES* /*attributes*
 [[gnu::always_inline]] inline void recordLocalBlock(const void* /*block*/, bool /*allocated*/) {}
 [[gnu::always_inline]] inline std::size_t backingReadLength(std::size_t wanted) {
     return wanted;
+}
+[[gnu::always_inline]] inline bool systemCallFails(SystemCall /*call*/) {
+    return false;
+}
+#endif
+
+#ifndef _WIN32
+[[gnu::always_inline]] inline int fstat(int descriptor, struct stat* status) {
+    return systemCallFails(SystemCall::Fstat) ? -1 : ::fstat(descriptor, status);
+}
+[[gnu::always_inline]] inline int fcntl(int descriptor, int command, int argument = 0) {
+    return systemCallFails(SystemCall::Fcntl) ? -1 : ::fcntl(descriptor, command, argument);
+}
+[[gnu::always_inline]] inline int ftruncate(int descriptor, off_t length) {
+    return systemCallFails(SystemCall::Ftruncate) ? -1 : ::ftruncate(descriptor, length);
+}
+[[gnu::always_inline]] inline int open(const char* path, int flags, mode_t mode) {
+    return systemCallFails(SystemCall::Open) ? -1 : ::open(path, flags, mode);
 }
 #endif
 

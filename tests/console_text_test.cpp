@@ -2,13 +2,19 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The stand-in's text for the console: CharToOemA, and the encoder that puts the locale's text
-// into a character set.
+// The stand-in's text for the console: CharToOemA, the message box written there, and the encoder
+// that puts the locale's text into a character set.
 #include "posix/text_encoder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cwchar>
 #include <string>
 #include <utility>
 
@@ -35,6 +41,26 @@ TEST(Console, CharToOemRefusesNoTextWithItsOwnError) {
     EXPECT_STREQ(text, "x");
 }
 
+// A box that cannot be written fails with a reason of its own, never with an errno left over from
+// an earlier call: a stream made wide refuses bytes without setting errno.
+TEST(Console, ABoxThatCannotBeWrittenNeverGivesAStaleReason) {
+    const auto showBox = [] {
+        // Opened afresh, the stream has no orientation yet (the test's own output gave it one).
+        if (std::freopen("/dev/null", "w", stdout) == nullptr || std::fwide(stdout, 1) <= 0) {
+            _exit(2);
+        }
+        // The premise: the stream refuses bytes and leaves errno as it was.
+        errno = ENOENT;
+        if (std::fwrite("x", 1, 1, stdout) != 0 || errno != ENOENT) {
+            _exit(3);
+        }
+        SetLastError(0xDEADBEEF);
+        const int result = MessageBoxA(nullptr, "text", "caption", MB_ICONWARNING);
+        _exit(result == 0 && GetLastError() == ERROR_GEN_FAILURE ? 0 : 1);
+    };
+    EXPECT_EXIT(showBox(), ::testing::ExitedWithCode(0), "");
+}
+
 // Text is put into a set only where the set carries a line of it; whatever it gives, no control
 // character reaches the line.
 TEST(TextEncoder, TakesSetsThatCarryALineAndLetsNoControlCharacterThrough) {
@@ -49,6 +75,24 @@ TEST(TextEncoder, TakesSetsThatCarryALineAndLetsNoControlCharacterThrough) {
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8("a\x01\x1F\t b\x7F\xC3\xA4");
     EXPECT_EQ(standin::TextEncoder::forCodeset("UTF-8")->encode(text), "a??? b?\xC3\xA4");
     EXPECT_EQ(standin::TextEncoder::forCodeset("ARMSCII-8")->encode(text), "a??? b??");
+}
+
+// An encoder gives back the converter it holds when it goes, ICU's (some 300 bytes) or iconv's for
+// a set that ICU lacks (some 32 KiB): made and dropped a hundred times, it leaves the heap as it
+// found it, where a hundred converters kept would take 30 KiB or more.
+TEST(TextEncoder, GivesBackItsConverter) {
+    if (sanitized) {
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own books; its leak check covers this";
+    }
+    for (const char* codeset : {"ARMSCII-8", "KOI8-R"}) {
+        SCOPED_TRACE(codeset);
+        ASSERT_NE(standin::TextEncoder::forCodeset(codeset), nullptr); // what is loaded once
+        const std::size_t before = mallinfo2().uordblks;
+        for (int round = 0; round < 100; ++round) {
+            standin::TextEncoder::forCodeset(codeset);
+        }
+        EXPECT_LT(mallinfo2().uordblks, before + 16 * 1024);
+    }
 }
 
 // Every character of a text reaches its set: one the set writes in four bytes (GB18030 outside

@@ -5,6 +5,7 @@
 // The stand-in's look at a name's entry: what it opens is the entry it looked at or nothing, with
 // /proc and in a file system view without it (a bare chroot), whatever takes the name meanwhile.
 #include "posix/entries.h"
+#include "test_seam.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,52 @@ TEST_P(EntryLookTest, AFifoSwappedInIsNeverOpened) {
         return failed;
     });
     EXPECT_EQ(failures, 0);
+}
+
+// Without /proc the name is opened again, and what it leads to, its status flags and the cut are
+// seen to afterwards: when one of those calls fails, the open fails, and neither a descriptor nor
+// a cut is left behind. The seam fails them, as nothing real does on a descriptor just opened.
+TEST(EntryLookWithoutProc, AnOpenLeftUnfinishedLeavesNothingBehind) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to hide /proc in a mount namespace of its own";
+    }
+    const struct {
+        const char* name;
+        seam::SystemCall call;
+        unsigned nth;
+        int error; // the open's errno: a name that cannot be told to lead to the entry leads
+                   // nowhere
+    } rows[] = {
+        {"asking what the name leads to", seam::SystemCall::Fstat, 1, ENOENT},
+        {"reading the status flags", seam::SystemCall::Fcntl, 1, EIO},
+        {"setting the status flags", seam::SystemCall::Fcntl, 2, EIO},
+        {"cutting the file", seam::SystemCall::Ftruncate, 1, EIO},
+    };
+    const ScopedWorkDirectory folder;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int failures = withProc(false, [&row] {
+            const auto openDescriptors = [] {
+                int count = 0;
+                for (int descriptor = 0; descriptor < 1024; ++descriptor) {
+                    count += fcntl(descriptor, F_GETFD) != -1;
+                }
+                return count;
+            };
+            int failed = 0;
+            writeFile("name", "looked at");
+            const standin::EntryLook look("name", false);
+            failed += !look.found();
+            const int before = openDescriptors();
+            seam::failSystemCall(row.call, EIO, row.nth);
+            const int opened = look.open(O_RDWR | O_TRUNC);
+            failed += opened != -1 || errno != row.error;
+            failed += openDescriptors() != before;
+            failed += readFile("name") != "looked at";
+            return failed;
+        });
+        EXPECT_EQ(failures, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcMountedOrNot, EntryLookTest, ::testing::Bool(),

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -117,6 +118,42 @@ TEST_F(FileMapTest, RecordsTheFilesSizeWhenGivenNone) {
     EXPECT_EQ(std::memcmp(map.view(), content.data(), content.size()), 0);
     map.close();
     EXPECT_EQ(readFile(fileName), content);
+}
+
+// The modes keep the values that callers store in a byte. A copy-on-write map, which the program
+// does not use, takes writes into its view alone: the file keeps its bytes.
+TEST_F(FileMapTest, ACopyOnWriteViewKeepsItsWritesFromTheFile) {
+    EXPECT_EQ(FileMap::ReadOnly, 0);
+    EXPECT_EQ(FileMap::ReadWrite, 1);
+    EXPECT_EQ(FileMap::CopyOnWrite, 2);
+    const std::string content = patternBytes(recordSize);
+    writeFile(fileName, content);
+    {
+        FileMap map(fileName, mappingName, recordSize, 0, 0, FileMap::CopyOnWrite, nullptr);
+        ASSERT_NE(map.view(), nullptr);
+        auto* view = static_cast<unsigned char*>(map.view());
+        view[0] = static_cast<unsigned char>(~view[0]);
+        EXPECT_EQ(view[0], static_cast<unsigned char>(~content[0]));
+    }
+    EXPECT_EQ(readFile(fileName), content);
+}
+
+// Offsets and sizes are 64-bit: a view that starts past 4 GiB (in a sparse file) shows the bytes
+// there, not those at the offset's low word.
+TEST_F(FileMapTest, AViewPastFourGibibytesShowsTheBytesThere) {
+    constexpr std::uint64_t offset = std::uint64_t{1} << 32;
+    ASSERT_TRUE(makeFileOfSize(fileName, offset + recordSize));
+    const std::string content = patternBytes(recordSize, 3);
+    {
+        std::fstream file(fileName, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(offset));
+        file.write(content.data(), static_cast<std::streamsize>(content.size()));
+        ASSERT_TRUE(file.good());
+    }
+    FileMap map(fileName, nullptr, 0, offset, recordSize, FileMap::ReadOnly, nullptr);
+    ASSERT_NE(map.view(), nullptr) << map.lastError();
+    EXPECT_EQ(map.mappingSize(), offset + recordSize);
+    EXPECT_EQ(std::memcmp(map.view(), content.data(), recordSize), 0);
 }
 
 // A file whose size has a low word of all ones holds the record like any other: that size is no

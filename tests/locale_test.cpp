@@ -72,6 +72,8 @@ TEST_F(EnglishLocale, WritesUsEnglishLongDateAndTime) {
         {stamp(2026, 12, 15, 13, 44, 15), "Tuesday, December 15, 2026", "1:44:15 PM"},
         {stamp(2026, 1, 1, 0, 0, 0), "Thursday, January 1, 2026", "12:00:00 AM"},
         {stamp(2024, 2, 29, 12, 0, 59), "Thursday, February 29, 2024", "12:00:59 PM"},
+        // After the end of February of a century year that is no leap year.
+        {stamp(2100, 3, 1, 6, 30, 0), "Monday, March 1, 2100", "6:30:00 AM"},
         {stamp(1601, 1, 1, 23, 59, 59, 999), "Monday, January 1, 1601", "11:59:59 PM"},
         {stamp(9999, 12, 31, 9, 5, 7), "Friday, December 31, 9999", "9:05:07 AM"},
         // The last day Windows can hold.
@@ -215,6 +217,30 @@ TEST_F(EnglishLocale, RefusesArgumentsItDoesNotTake) {
             EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << row.name;
             EXPECT_EQ(std::string(buffer), untouched) << row.name;
         }
+    }
+}
+
+// The stand-in takes only the flags the report passes (and LOCALE_USE_CP_ACP, or not): others are
+// refused with ERROR_INVALID_FLAGS, the buffer untouched. Windows takes more of them.
+TEST_F(EnglishLocale, RefusesFlagsItDoesNotTake) {
+    if (underWine()) {
+        GTEST_SKIP() << "Windows formats with these flags";
+    }
+    const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
+    const struct {
+        const char* name;
+        FormatCall call;
+        DWORD flags;
+    } rows[] = {
+        {"a date without DATE_LONGDATE", GetDateFormatA, LOCALE_USE_CP_ACP},
+        {"a date with DATE_SHORTDATE too", GetDateFormatA, DATE_LONGDATE | 0x1},
+        {"a time with TIME_NOSECONDS", GetTimeFormatA, LOCALE_USE_CP_ACP | 0x2},
+    };
+    for (const auto& row : rows) {
+        const Formatted refused = format(row.call, row.flags, time);
+        EXPECT_EQ(refused.result, 0) << row.name;
+        EXPECT_EQ(refused.lastError, ERROR_INVALID_FLAGS) << row.name;
+        EXPECT_EQ(refused.text, untouched) << row.name;
     }
 }
 
@@ -416,7 +442,8 @@ TEST(UserLocale, ANameNothingCanShowReadsAsC) {
         {"be_BY@latin", english[0], english[1]},
         {"tt_RU@iqtelif", english[0], english[1]},
         {"vexmoorish", english[0], english[1]},
-        {"DE_DE.UTF-8", english[0], english[1]}, // glibc's names are case-sensitive
+        {"de_ABCDEFGHI.UTF-8", english[0], english[1]}, // a subtag of more than eight
+        {"DE_DE.UTF-8", english[0], english[1]},        // glibc's names are case-sensitive
         {"ckb.SCSU", english[0], english[1]},
         {"ja_JP.ISO-2022-JP", english[0], english[1]},
         {"ja_JP.ISO-2022-JP-3", english[0], english[1]}, // stateful, and only iconv has it

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -501,6 +502,102 @@ TEST_F(MappingCalls, NoDescriptorLeftGivesTooManyOpenFiles) {
         _exit(mappingRefused && viewRefused ? 0 : 1);
     };
     EXPECT_EXIT(withoutDescriptors(), ::testing::ExitedWithCode(0), "");
+}
+
+// What no caller of the stand-in passes (no name, a template file, a disposition outside the
+// five) is refused with ERROR_INVALID_PARAMETER, and nothing is created.
+TEST_F(MappingCalls, CreateFileRefusesWhatItCannotTake) {
+    HANDLE templateFile = openAlways("template.dat");
+    ASSERT_NE(templateFile, INVALID_HANDLE_VALUE);
+    const struct {
+        const char* what;
+        const char* name;
+        DWORD disposition;
+        HANDLE templateFile;
+    } rows[] = {
+        {"no name", nullptr, OPEN_ALWAYS, nullptr},
+        {"a template file", "stats.dat", OPEN_ALWAYS, templateFile},
+        {"disposition 0", "stats.dat", 0, nullptr},
+        {"disposition 6", "stats.dat", TRUNCATE_EXISTING + 1, nullptr},
+    };
+    for (const auto& row : rows) {
+        SetLastError(sentinel);
+        EXPECT_EQ(CreateFileA(row.name, readWrite, shareBoth, nullptr, row.disposition,
+                              randomAccess, row.templateFile),
+                  INVALID_HANDLE_VALUE)
+            << row.what;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << row.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists("stats.dat"));
+    EXPECT_TRUE(CloseHandle(templateFile));
+}
+
+// A name made by someone else between the look at it and the create (and gone again) is looked at
+// again, and the file is then created: the create does not fail for the newcomer.
+TEST_F(MappingCalls, ACreateThatMeetsANewcomerLooksAgain) {
+    seam::resetSeam();
+    seam::failSystemCall(seam::SystemCall::Open, EEXIST);
+    SetLastError(sentinel);
+    HANDLE file = openAlways("stats.dat");
+    seam::resetSeam();
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_regular_file("stats.dat"));
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+// A status that cannot be had (the kernel out of memory, which the seam stands in for) fails each
+// call that asks for one with the reason, keeps no descriptor and grows no file: the look at the
+// name, the size, the number of names and the owner of a file to be grown.
+TEST_F(MappingCalls, AStatusThatCannotBeHadFailsTheCallWithTheReason) {
+    unsigned char record[recordSize] = {};
+    const ControllerMapping controller(record);
+    ASSERT_TRUE(controller.ok());
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const auto growsTheFile = [file] {
+        return CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, nullptr) ==
+               nullptr;
+    };
+    const auto attaches = [] {
+        return OpenFileMappingA(FILE_MAP_READ, FALSE, "VXStatistics") == nullptr;
+    };
+    const struct {
+        const char* what;
+        unsigned nth; // the status asked for that fails
+        std::function<bool()> fails;
+        DWORD error = ERROR_NOT_ENOUGH_MEMORY;
+    } rows[] = {
+        {"CreateFileA, the look", 1,
+         [] {
+             return CreateFileA("stats.dat", GENERIC_READ, shareBoth, nullptr, OPEN_EXISTING,
+                                randomAccess, nullptr) == INVALID_HANDLE_VALUE;
+         }},
+        {"GetFileSize", 1, [file] { return GetFileSize(file, nullptr) == INVALID_FILE_SIZE; }},
+        {"GetFileInformationByHandle", 1,
+         [file] {
+             BY_HANDLE_FILE_INFORMATION information{};
+             return GetFileInformationByHandle(file, &information) == FALSE;
+         }},
+        {"CreateFileMappingA, the size", 1, growsTheFile},
+        {"CreateFileMappingA, the owner", 2, growsTheFile},
+        {"OpenFileMappingA, the look", 1, attaches},
+        // What cannot be told to be the entry looked at is no entry.
+        {"OpenFileMappingA, what was opened", 2, attaches, ERROR_FILE_NOT_FOUND},
+        {"OpenFileMappingA, the size", 3, attaches},
+    };
+    for (const auto& row : rows) {
+        const unsigned before = openDescriptors();
+        seam::resetSeam();
+        seam::failSystemCall(seam::SystemCall::Fstat, ENOMEM, row.nth);
+        SetLastError(sentinel);
+        EXPECT_TRUE(row.fails()) << row.what;
+        EXPECT_EQ(GetLastError(), row.error) << row.what;
+        EXPECT_EQ(openDescriptors(), before) << row.what;
+        EXPECT_EQ(std::filesystem::file_size("stats.dat"), 0u) << row.what;
+    }
+    seam::resetSeam();
+    EXPECT_TRUE(CloseHandle(file));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

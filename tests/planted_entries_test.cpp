@@ -315,29 +315,44 @@ TEST_F(PlantedObject, TheLineNamesWhoseTheObjectIs) {
     }
 }
 
-// An account whose entry outgrows the buffer glibc suggests for it is still named, never dropped.
+// An account whose entry outgrows the buffer glibc suggests for it is still named, never dropped;
+// one whose entry is past all reason (more than the 1 MiB the program grows its buffer to) is
+// given by its number alone.
 TEST_F(PlantedObject, TheLineNamesAnAccountWithALongEntry) {
-    const OpenFolder here;
-    writeOwnedFile(fileName, bytesOf(firstUpdate()), 0);
-    writeOwnedFile(objectPath, bytesOf(secondUpdate()), otherAccount);
-    const std::string entry =
-        "vx-planter:x:4242:4242:" + std::string(4000, 'g') + ":/nonexistent:/usr/sbin/nologin\n";
-    ASSERT_GT(entry.size(), static_cast<std::size_t>(sysconf(_SC_GETPW_R_SIZE_MAX)));
-    const std::string accounts = (fs::current_path() / "passwd").string();
-    writeFile(accounts, readFile("/etc/passwd") + entry);
-    // The account exists only for the program, in a mount namespace of its own.
-    ProgramLaunch launch;
-    launch.commandLine = {
-        "/usr/bin/unshare", "-m",    "sh", "-c", "mount --bind \"$1\" /etc/passwd && exec \"$0\"",
-        here.program,       accounts};
-    launch.directory = fs::current_path().string();
+    const struct {
+        std::size_t commentLength;
+        std::string whose;
+    } rows[] = {
+        {4000, "uid 4242 (vx-planter)"},
+        {std::size_t{3} << 19, "uid 4242"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.commentLength);
+        const OpenFolder here;
+        writeOwnedFile(fileName, bytesOf(firstUpdate()), 0);
+        writeOwnedFile(objectPath, bytesOf(secondUpdate()), otherAccount);
+        const std::string entry = "vx-planter:x:4242:4242:" + std::string(row.commentLength, 'g') +
+                                  ":/nonexistent:/usr/sbin/nologin\n";
+        ASSERT_GT(entry.size(), static_cast<std::size_t>(sysconf(_SC_GETPW_R_SIZE_MAX)));
+        const std::string accounts = (fs::current_path() / "passwd").string();
+        writeFile(accounts, readFile("/etc/passwd") + entry);
+        // The account exists only for the program, in a mount namespace of its own.
+        ProgramLaunch launch;
+        launch.commandLine = {"/usr/bin/unshare",
+                              "-m",
+                              "sh",
+                              "-c",
+                              "mount --bind \"$1\" /etc/passwd && exec \"$0\"",
+                              here.program,
+                              accounts};
+        launch.directory = fs::current_path().string();
 
-    const ProgramRun result = runProgram(launch);
+        const ProgramRun result = runProgram(launch);
 
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err,
-              "Passing over /dev/shm/VXStatistics: it belongs to uid 4242 (vx-planter), "
-              "not to you.\n");
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "Passing over /dev/shm/VXStatistics: it belongs to " + row.whose +
+                                  ", not to you.\n");
+    }
 }
 
 // The line is said once for the entry, also where the program asks for the name only once: when
@@ -582,6 +597,42 @@ TEST_F(PlantedObject, ASwapRaceNeverShowsTheForgedRecord) {
     std::error_code ignored;
     fs::remove(staged, ignored);
     EXPECT_EQ(forgedShown, 0);
+}
+
+// A short file of another account's is never grown, though the folder is shared and the file
+// may be written by anyone: only the account that owns a file grows it (root may write any file,
+// where Windows gives no account a right over another's). It gives the warning, with the file's
+// bytes and time as they were.
+TEST(PlantedFileEntry, AnotherAccountsShortFileIsNeverGrown) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to plant a file as another account";
+    }
+    const std::string shortBytes = "hostname1\n";
+    for (const Runner& runner : runners) {
+        SCOPED_TRACE(runner.name);
+        const OpenFolder here;
+        writeOwnedFile(fileName, shortBytes, otherAccount,
+                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::group_write | fs::perms::others_read |
+                           fs::perms::others_write);
+        // The premise: the account may write the file, which is nothing but itself.
+        ProgramLaunch writable;
+        writable.commandLine = {"/usr/bin/test", "-w", fileName};
+        writable.directory = fs::current_path().string();
+        writable.unprivileged = runner.unprivileged;
+        ASSERT_EQ(runProgram(writable).exitCode, 0);
+        ASSERT_EQ(namesOf(fileName), 1u);
+        const auto timeBefore = fs::last_write_time(fileName);
+
+        const ProgramRun result = runHere(here.program, runner.unprivileged);
+
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(readFile(fileName), shortBytes);
+        EXPECT_EQ(fs::last_write_time(fileName), timeBefore);
+        EXPECT_EQ(shownText(result), visible(warning));
+        EXPECT_EQ(visible(result.err),
+                  visible("Cannot open statistics file: " + systemText(ERROR_ACCESS_DENIED)));
+    }
 }
 
 // In a folder that another account may write, that account's link leads nowhere the program

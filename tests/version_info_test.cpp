@@ -146,6 +146,27 @@ TEST(VersionInfo, ModuleFileNameIsTheProgramsPathOrItsStartCutToTheBuffer) {
     // fills the whole buffer. Callers that grow the buffer need neither.
     EXPECT_EQ(std::wstring(cut, 4), std::wstring(whole, 4));
     EXPECT_TODO_WINE(cut[4] == L'\0');
+
+    // A buffer exactly as long as the path leaves no room for its NUL, so the path is cut there;
+    // one character more holds it whole. Neither is written past its end.
+    const struct {
+        DWORD size;
+        bool cutShort;
+    } rows[] = {{length, true}, {length + 1, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.size);
+        std::wstring buffer(row.size + 1, L'#');
+        SetLastError(0);
+        EXPECT_EQ(GetModuleFileNameW(nullptr, buffer.data(), row.size), row.size - !row.cutShort);
+        EXPECT_EQ(buffer[row.size], L'#');
+        if (row.cutShort) {
+            EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+            EXPECT_EQ(buffer.substr(0, length - 1), std::wstring(whole, length - 1));
+            EXPECT_TODO_WINE(buffer[length - 1] == L'\0');
+        } else {
+            EXPECT_EQ(buffer.substr(0, length + 1), std::wstring(whole, length + 1));
+        }
+    }
 }
 
 #ifndef _WIN32

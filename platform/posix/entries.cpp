@@ -4,6 +4,8 @@
 
 #include "entries.h"
 
+#include "seam_hooks.h"
+
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/statfs.h>
@@ -54,15 +56,15 @@ int withoutWaitingOrCutting(int flags) {
 // file; then given the caller's O_NONBLOCK and cut when asked.
 int settle(int opened, int flags, const struct stat& looked) {
     struct stat now {};
-    if (::fstat(opened, &now) != 0 || !S_ISREG(now.st_mode) || !sameEntry(now, looked)) {
+    if (seam::fstat(opened, &now) != 0 || !S_ISREG(now.st_mode) || !sameEntry(now, looked)) {
         ::close(opened);
         errno = ENOENT;
         return -1;
     }
-    const int statusFlags = ::fcntl(opened, F_GETFL);
+    const int statusFlags = seam::fcntl(opened, F_GETFL);
     if (statusFlags == -1 ||
-        ::fcntl(opened, F_SETFL, (statusFlags & ~O_NONBLOCK) | (flags & O_NONBLOCK)) != 0 ||
-        ((flags & O_TRUNC) != 0 && ::ftruncate(opened, 0) != 0)) {
+        seam::fcntl(opened, F_SETFL, (statusFlags & ~O_NONBLOCK) | (flags & O_NONBLOCK)) != 0 ||
+        ((flags & O_TRUNC) != 0 && seam::ftruncate(opened, 0) != 0)) {
         const int error = errno;
         ::close(opened);
         errno = error;
@@ -93,7 +95,7 @@ EntryLook::EntryLook(std::string name, bool follow)
                         : !followLink && ::stat(folderOf(path).c_str(), &folder) == 0 &&
                               makedev(mount.stx_dev_major, mount.stx_dev_minor) != folder.st_dev;
     }
-    seen = ::fstat(descriptor, &entryStatus) == 0;
+    seen = seam::fstat(descriptor, &entryStatus) == 0;
 }
 
 EntryLook::~EntryLook() {

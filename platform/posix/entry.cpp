@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -17,9 +16,10 @@ namespace {
 // otherwise the stand-in's first descriptor would take its number, and the program's console
 // output would land in the statistics file or the controller's object. As glibc does for
 // set-user-ID programs, the filler fails every use the stream is meant for: standard input is
-// /dev/full opened for writing, the output streams /dev/null opened for reading.
+// /dev/full opened for writing, the output streams /dev/null opened for reading. F_GETFD fails only
+// for a descriptor that is not open (EBADF).
 bool fillIfClosed(int descriptor, const char* device, int access) {
-    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+    if (::fcntl(descriptor, F_GETFD) != -1) {
         return true;
     }
     return ::open(device, access | O_NOCTTY) == descriptor;

@@ -22,9 +22,10 @@ using standin::KernelObject;
 
 namespace {
 
-// Open flags for each creation disposition, CREATE_NEW (1) to TRUNCATE_EXISTING (5), for a name
-// that exists; only CREATE_NEW refuses one.
-constexpr int existingFlags[] = {0, O_TRUNC, 0, 0, O_TRUNC};
+// Of the dispositions that open a file that exists (all but CREATE_NEW), these two cut it.
+bool cutsExisting(DWORD disposition) {
+    return disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+}
 
 bool createsMissing(DWORD disposition) {
     return disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
@@ -64,7 +65,7 @@ Opened openEntry(const char* fileName, int access, DWORD disposition, bool follo
             if (errno != ENOENT || !createsMissing(disposition)) {
                 return {-1, false};
             }
-            const int created = ::open(
+            const int created = seam::open(
                 fileName, access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
             if (created != -1 || errno != EEXIST) {
                 return {created, false};
@@ -82,7 +83,7 @@ Opened openEntry(const char* fileName, int access, DWORD disposition, bool follo
         if (type != S_IFREG) {
             return {-1, true, true};
         }
-        const int opened = look.open(access | existingFlags[disposition - 1]);
+        const int opened = look.open(access | (cutsExisting(disposition) ? O_TRUNC : 0));
         if (opened != -1 || errno != ENOENT) {
             return {opened, true};
         }
@@ -147,7 +148,7 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION inform
         return FALSE;
     }
     struct stat status {};
-    if (::fstat(object->descriptor, &status) != 0) {
+    if (seam::fstat(object->descriptor, &status) != 0) {
         standin::setLastErrorFromErrno();
         return FALSE;
     }

@@ -62,7 +62,7 @@ bool closeObject(HANDLE handle) {
 
 bool sizeOf(int descriptor, std::uint64_t& size) {
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
+    if (seam::fstat(descriptor, &status) != 0) {
         setLastErrorFromErrno();
         return false;
     }

@@ -50,10 +50,12 @@ bool wantsWrite(DWORD desiredAccess) {
     return (desiredAccess & FILE_MAP_WRITE) != 0;
 }
 
+// "uid N (name)", or "uid N" when the account has no entry, or one that does not fit in 1 MiB. The
+// buffer starts at the 1 KiB glibc suggests (_SC_GETPW_R_SIZE_MAX) and doubles while it is too
+// small.
 std::string accountOf(uid_t uid) {
     std::string whose = "uid " + std::to_string(uid);
-    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> names(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
+    std::vector<char> names(1024);
     struct passwd entry {};
     struct passwd* found = nullptr;
     int error = 0;
@@ -116,7 +118,7 @@ std::string reasonToPassOver(const standin::EntryLook& look, std::uint64_t wante
 // told.
 bool ownedByTheUser(int descriptor) {
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
+    if (seam::fstat(descriptor, &status) != 0) {
         standin::setLastErrorFromErrno();
         return false;
     }

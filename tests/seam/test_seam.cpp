@@ -6,6 +6,7 @@
 #include "test_seam.h"
 
 #include <array>
+#include <cerrno>
 #include <set>
 #include <utility>
 
@@ -30,6 +31,12 @@ std::vector<CaughtBox> boxes;
 std::set<const void*> heldObjectSet; // handles and views handed out and not yet released
 std::set<const void*> localBlocks;
 std::size_t backingReadMost = 0; // 0: no limit
+
+struct SystemCallRule {
+    int error = 0;
+    unsigned callsLeft = 0; // the call that brings it to 0 fails; 0: none will
+};
+std::array<SystemCallRule, static_cast<std::size_t>(SystemCall::Count)> systemCallRules;
 
 // Adds a thing handed out to its set, or takes a released one out; null is never one.
 void track(std::set<const void*>& things, const void* thing, bool handedOut) {
@@ -72,6 +79,10 @@ void failCall(Call call, DWORD code, unsigned nth, bool once) {
     rules[indexOf(call)] = FailureRule{true, code, nth, once};
 }
 
+void failSystemCall(SystemCall call, int error, unsigned nth) {
+    systemCallRules[static_cast<std::size_t>(call)] = SystemCallRule{error, nth};
+}
+
 void beforeCall(Call call, std::function<void(unsigned count)> action) {
     prepareSeam();
     actions[indexOf(call)] = std::move(action);
@@ -89,6 +100,7 @@ void resetSeam() {
     heldObjectSet.clear();
     localBlocks.clear();
     backingReadMost = 0;
+    systemCallRules = {};
 }
 
 void shortenBackingReads(std::size_t most) {
@@ -155,6 +167,15 @@ void recordLocalBlock(const void* block, bool allocated) {
 
 std::size_t backingReadLength(std::size_t wanted) {
     return backingReadMost != 0 && wanted > backingReadMost ? backingReadMost : wanted;
+}
+
+bool systemCallFails(SystemCall call) {
+    SystemCallRule& rule = systemCallRules[static_cast<std::size_t>(call)];
+    if (rule.callsLeft == 0 || --rule.callsLeft != 0) {
+        return false;
+    }
+    errno = rule.error;
+    return true;
 }
 
 bool caughtMessageBox(LPCSTR text, LPCSTR caption, UINT type) {

@@ -48,6 +48,10 @@ inline const char* nameOf(Call call) {
 // with `once`, only the nth call fails.
 void failCall(Call call, DWORD code, unsigned nth = 1, bool once = false);
 
+// The nth call of the stand-in's system call `call` from now on (counting from 1) fails with
+// errno `error`, and only that one; natively only.
+void failSystemCall(SystemCall call, int error, unsigned nth = 1);
+
 // Runs `action` at each call of `call` (but a failed one), before the call does its work, with
 // the call's count: for a test that changes the world between two calls.
 void beforeCall(Call call, std::function<void(unsigned count)> action);
