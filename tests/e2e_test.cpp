@@ -620,10 +620,9 @@ TEST_F(EndToEnd, ARecordTheUserMayReadButNotWriteIsShown) {
         bool folderWritable; // may the program create files where it runs
         int exitCode;
     } rows[] = {
+        // An object shorter than the record is passed over for the user's own file
+        // (PlantedObject.WhatAnotherAccountMayHavePlantedIsPassedOverForTheUsersOwnFile).
         {"readable object", true, readable, recordSize, true, 0},
-        // A view of an empty object fails: the program then maps the file, whose object by the
-        // name is the controller's again, and refused.
-        {"readable empty object", true, readable, 0, true, 1},
         {"readable file", false, readable, recordSize, false, 0},
         {"readable file longer than a record", false, readable, 4096, false, 0},
         {"readable file shorter than a record", false, readable, 60, false, 1},

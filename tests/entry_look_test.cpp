@@ -155,7 +155,16 @@ struct WaitingWriter {
             waitpid(writer, nullptr, 0);
         }
     }
-    bool stillWaiting() const { return writer > 0 && waitpid(writer, nullptr, WNOHANG) == 0; }
+    // Still in its open after a tenth of a second, time enough to end once let go.
+    bool stillWaiting() const {
+        for (int wait = 0; wait < 10; ++wait) {
+            if (writer <= 0 || waitpid(writer, nullptr, WNOHANG) != 0) {
+                return false;
+            }
+            usleep(10000);
+        }
+        return true;
+    }
     pid_t writer = -1;
 };
 
