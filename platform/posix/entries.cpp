@@ -166,8 +166,8 @@ bool isOverflowUid(uid_t owner) {
     // The kernel's default, where /proc cannot say.
     static const uid_t overflowUid = [] {
         unsigned long value = 0;
-        return std::ifstream("/proc/sys/kernel/overflowuid") >> value ? static_cast<uid_t>(value)
-                                                                      : uid_t{65534};
+        const bool read = static_cast<bool>(std::ifstream("/proc/sys/kernel/overflowuid") >> value);
+        return read ? static_cast<uid_t>(value) : uid_t{65534};
     }();
     return owner == overflowUid;
 }
