@@ -3,8 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // The least that vxstats' job needs, for the whole-process benchmark: map the statistics file,
-// make the same twelve locale calls and write the same lines with stdio. The record's layout and
-// the report's lines are the program's own headers; none of the report's code is linked.
+// make the same twelve locale calls and write, with stdio, the same bytes to standard output as
+// vxstats writes there for the record (its console line, the box's caption and the report), as
+// long as the locale's dates and times fit the 80-byte buffer. The record's layout and the
+// report's lines are the program's own headers; none of the report's code is linked.
 #include "ReportLines.h"
 #include "VXStatistics.h"
 #include "win32.h"
@@ -19,23 +21,52 @@
 namespace {
 
 void stamp(const char* label, const SYSTEMTIME& time) {
-    char date[80] = "N/A";
-    char clock[80] = "";
-    if (time.wDay != 0) {
-        GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE | LOCALE_USE_CP_ACP, &time, nullptr, date,
-                       sizeof date);
-        GetTimeFormatA(LOCALE_USER_DEFAULT, LOCALE_USE_CP_ACP, &time, nullptr, clock, sizeof clock);
+    if (time.wDay == 0) {
+        std::printf("%sN/A\n", label);
+        return;
+    }
+    char date[80];
+    char clock[80];
+    if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE | LOCALE_USE_CP_ACP, &time, nullptr, date,
+                       sizeof date) == 0) {
+        std::snprintf(date, sizeof date, "%04u-%02u-%02u", unsigned{time.wYear},
+                      unsigned{time.wMonth}, unsigned{time.wDay});
+    }
+    if (GetTimeFormatA(LOCALE_USER_DEFAULT, LOCALE_USE_CP_ACP, &time, nullptr, clock,
+                       sizeof clock) == 0) {
+        std::snprintf(clock, sizeof clock, "%02u:%02u:%02u", unsigned{time.wHour},
+                      unsigned{time.wMinute}, unsigned{time.wSecond});
     }
     std::printf("%s%s  %s\n", label, date, clock);
 }
 
+// Each nonzero part with its unit, "0" for none.
 void duration(const char* label, std::uint64_t ms) {
-    std::printf("%s%llud %lluh %llum %llus %llums\n", label,
-                static_cast<unsigned long long>(ms / 86400000),
-                static_cast<unsigned long long>(ms / 3600000 % 24),
-                static_cast<unsigned long long>(ms / 60000 % 60),
-                static_cast<unsigned long long>(ms / 1000 % 60),
-                static_cast<unsigned long long>(ms % 1000));
+    std::printf("%s", label);
+    if (ms == 0) {
+        std::printf("0\n");
+        return;
+    }
+    const struct {
+        std::uint64_t length;
+        const char* singular;
+        const char* plural;
+    } units[] = {{86400000, " day ", " days "},
+                 {3600000, " hour ", " hours "},
+                 {60000, " minute ", " minutes "},
+                 {1000, " second ", " seconds "}};
+    for (const auto& unit : units) {
+        const std::uint64_t count = ms / unit.length;
+        ms %= unit.length;
+        if (count != 0) {
+            std::printf("%llu%s", static_cast<unsigned long long>(count),
+                        count < 2 ? unit.singular : unit.plural);
+        }
+    }
+    if (ms != 0) {
+        std::printf("%llu ms", static_cast<unsigned long long>(ms));
+    }
+    std::printf("\n");
 }
 
 } // namespace

@@ -164,7 +164,7 @@ for document, text in texts.items():
 # The goals that bench/whole-process prints with its figures, as HACKING states them.
 benchmark = read("bench/whole-process")
 hacking = texts[pathlib.Path("docs/HACKING.md")]
-for measure in ("wall time", "peak memory"):
+for measure in ("wall time", "instructions", "peak memory"):
     printed = re.search(rf"{measure}, median:.*\(goal ([\d.]+)\)", benchmark)
     if not printed:
         fail("bench/whole-process", f"prints no goal for {measure}")

@@ -8,18 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #ifndef _WIN32
+#include "posix/locale_name.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -483,6 +489,71 @@ TEST(UserLocaleDeathTest, ANameIcuCannotReadLeavesThePortableLocale) {
             ::testing::ExitedWithCode(0), "")
             << name;
     }
+}
+
+// glibc's alias table read as glibc reads it: an alias and its value, separated by any white
+// space, a carriage return included, and anything after them ignored; a line whose first field
+// starts with '#' is a comment, a line of one field no alias (the next line's first field is not
+// its value); the first line that names an alias, in any case, counts. "C" and "POSIX" stay
+// themselves, as glibc takes them before the table.
+TEST(UserLocale, ReadsGlibcsAliasTableAsGlibcDoes) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to put a table of its own in glibc's place";
+    }
+    const std::string table = "# german\tde_DE.UTF-8\n"
+                              "#russian ru_RU.UTF-8\n"
+                              " \t spaced\t ru_RU.KOI8-R   then words\n"
+                              "lonely\n"
+                              "de_CH de_CH.ISO-8859-1\n"
+                              "Mixed de_DE.UTF-8\n"
+                              "mixed fr_FR.UTF-8\n"
+                              "C de_DE.UTF-8\n"
+                              "POSIX de_DE.UTF-8\n"
+                              "returned\tja_JP.eucJP\r\n"
+                              "\n"
+                              "last th_TH.TIS-620";
+    const struct {
+        const char* name;
+        const char* icuId;
+        const char* codeset;
+    } rows[] = {
+        {"german", "", ""},
+        {"#russian", "", ""},
+        {"spaced", "ru_RU", "KOI8-R"},
+        {"lonely", "", ""},
+        {"de_CH", "de_CH", "ISO-8859-1"},
+        {"MIXED", "de_DE", "UTF-8"},
+        {"C", "", ""},
+        {"POSIX", "", ""},
+        {"returned", "ja_JP", "eucJP"},
+        {"last", "th_TH", "TIS-620"},
+    };
+    const auto withTheTable = [&] {
+        // The table alone in glibc's folder, in a mount namespace of the child's own.
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/usr/share/locale", "tmpfs", 0, nullptr) != 0) {
+            std::fprintf(stderr, "no folder of its own for the table\n");
+            _exit(2);
+        }
+        writeFile("/usr/share/locale/locale.alias", table);
+        if (readFile("/usr/share/locale/locale.alias") != table) {
+            std::fprintf(stderr, "the table is not in glibc's place\n");
+            _exit(2);
+        }
+        int wrong = 0;
+        for (const auto& row : rows) {
+            const standin::LocaleMeaning meaning = standin::meaningOfLocaleName(row.name);
+            if (meaning.icuId != row.icuId || meaning.codeset != row.codeset) {
+                std::fprintf(stderr, "%s means \"%s\" in \"%s\"\n", row.name, meaning.icuId.c_str(),
+                             meaning.codeset.c_str());
+                wrong = 1;
+            }
+        }
+        _exit(wrong);
+    };
+    // _exit: the child must not run the test process's clean-up.
+    EXPECT_EXIT(withTheTable(), ::testing::ExitedWithCode(0), "");
 }
 
 // A name without a set is shown in the set glibc gives that locale, where glibc has it, and in

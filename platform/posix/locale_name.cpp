@@ -7,15 +7,17 @@
 
 #include <unicode/locid.h>
 
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <langinfo.h>
-#include <locale.h>
-#include <sstream>
-#include <strings.h>
+#include <string_view>
 
 namespace standin {
 namespace {
@@ -25,16 +27,66 @@ namespace {
 // glibc resolves no alias either. Names are compared without regard to case, as glibc does.
 constexpr char aliasFile[] = "/usr/share/locale/locale.alias";
 
+// The whole table in one piece, empty when it cannot be read. Read with plain calls: a stream
+// per line cost the run more than all of its own work besides the dates.
+std::string aliasTable() {
+    std::string table;
+    const int descriptor = ::open(aliasFile, O_RDONLY | O_CLOEXEC);
+    if (descriptor == -1) {
+        return table;
+    }
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = ::read(descriptor, chunk, sizeof chunk)) > 0) {
+        table.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(descriptor);
+    return table;
+}
+
+// The white space that separates a line's fields, as glibc's isspace has it in the C locale; the
+// line feed ends the line.
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The line's next field, which is then taken off the line; empty at the line's end.
+std::string_view takeField(std::string_view& line) {
+    std::size_t start = 0;
+    while (start < line.size() && isBlank(line[start])) {
+        ++start;
+    }
+    std::size_t end = start;
+    while (end < line.size() && !isBlank(line[end])) {
+        ++end;
+    }
+    const std::string_view field = line.substr(start, end - start);
+    line.remove_prefix(end);
+    return field;
+}
+
+// A line of the table is an alias and what it stands for, separated by white space; anything
+// after those is ignored, and a line whose first field starts with '#' is a comment. The first
+// line that names the alias counts. "C" and "POSIX" are never aliases: glibc takes them as they
+// are before it looks at the table.
 std::string expandAlias(const std::string& name) {
-    std::ifstream aliases(aliasFile);
-    std::string line;
-    while (std::getline(aliases, line)) {
-        std::istringstream fields(line);
-        std::string alias;
-        std::string value;
-        if (fields >> alias >> value && alias[0] != '#' &&
-            strcasecmp(alias.c_str(), name.c_str()) == 0) {
-            return value;
+    if (name == "C" || name == "POSIX") {
+        return name;
+    }
+    const std::string table = aliasTable();
+    std::string_view rest = table;
+    while (!rest.empty()) {
+        const std::size_t lineEnd = std::min(rest.find('\n'), rest.size());
+        std::string_view line = rest.substr(0, lineEnd);
+        rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
+        const std::string_view alias = takeField(line);
+        if (alias.empty() || alias[0] == '#') {
+            continue;
+        }
+        const std::string_view value = takeField(line);
+        if (!value.empty() && alias.size() == name.size() &&
+            ::strncasecmp(alias.data(), name.c_str(), alias.size()) == 0) {
+            return std::string(value);
         }
     }
     return name;
@@ -54,27 +106,29 @@ constexpr Modifier modifiers[] = {
 
 // A language code as glibc's and ICU's names write it: two or three small letters. glibc finds
 // no locale "DE_DE", so neither does this.
-bool isLanguageCode(const std::string& text) {
+bool isLanguageCode(std::string_view text) {
     return text.size() >= 2 && text.size() <= 3 &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 // language[_Script][_TERRITORY][_VARIANT]: glibc's names, and ICU's with a script or a numeric
-// region ("az_Cyrl", "ar_001"); a language code, then short subtags of letters and digits.
-bool isLocaleLanguagePart(const std::string& part) {
-    std::istringstream subtags(part);
-    std::string subtag;
-    std::getline(subtags, subtag, '_');
-    if (!isLanguageCode(subtag)) {
+// region ("az_Cyrl", "ar_001"); a language code, then short subtags of letters and digits. One
+// '_' at the very end adds no subtag ("de_" is "de").
+bool isLocaleLanguagePart(std::string_view part) {
+    const std::size_t languageEnd = std::min(part.find('_'), part.size());
+    if (!isLanguageCode(part.substr(0, languageEnd))) {
         return false;
     }
-    while (std::getline(subtags, subtag, '_')) {
+    for (std::size_t start = languageEnd + 1; start < part.size();) {
+        const std::size_t end = std::min(part.find('_', start), part.size());
+        const std::string_view subtag = part.substr(start, end - start);
         if (subtag.empty() || subtag.size() > 8 ||
             !std::all_of(subtag.begin(), subtag.end(), [](char c) {
                 return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
             })) {
             return false;
         }
+        start = end + 1;
     }
     return true;
 }

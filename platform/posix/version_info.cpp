@@ -47,6 +47,38 @@ int openProgram(const wchar_t* fileName) {
     return descriptor;
 }
 
+// Bytes of the file from `start` on, read as one piece: the section-name table is read once for
+// all the names in it, rather than once for each section.
+class FileWindow {
+  public:
+    FileWindow(int file, std::uint64_t from) : descriptor(file) { fill(from); }
+
+    // Whether the file holds `text` (its NUL included) at `offset`; the window moves there
+    // when it does not cover those bytes.
+    template <std::size_t size> bool holdsAt(std::uint64_t offset, const char (&text)[size]) {
+        if (!covers(offset, size)) {
+            fill(offset);
+        }
+        return covers(offset, size) && std::memcmp(bytes + (offset - start), text, size) == 0;
+    }
+
+  private:
+    void fill(std::uint64_t from) {
+        start = from;
+        const ssize_t got = ::pread(descriptor, bytes, sizeof bytes, static_cast<off_t>(from));
+        length = got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+
+    bool covers(std::uint64_t offset, std::size_t size) const {
+        return offset >= start && offset - start <= length && length - (offset - start) >= size;
+    }
+
+    int descriptor;
+    std::uint64_t start = 0;
+    std::size_t length = 0;
+    char bytes[4096];
+};
+
 // Finds the version section of an open 64-bit ELF file; false with the last error set otherwise.
 bool findVersionSection(int descriptor, Section& found) {
     Elf64_Ehdr header{};
@@ -60,11 +92,10 @@ bool findVersionSection(int descriptor, Section& found) {
     bool present = false;
     if (isElf) {
         const Elf64_Shdr& names = sections[header.e_shstrndx];
+        FileWindow nameTable(descriptor, names.sh_offset);
         for (const Elf64_Shdr& section : sections) {
-            char name[sizeof sectionName] = {};
             if (section.sh_name < names.sh_size && section.sh_type == SHT_PROGBITS &&
-                readAt(descriptor, name, sizeof name, names.sh_offset + section.sh_name) &&
-                std::memcmp(name, sectionName, sizeof sectionName) == 0) {
+                nameTable.holdsAt(names.sh_offset + section.sh_name, sectionName)) {
                 found = Section{section.sh_offset, section.sh_size};
                 present = true;
                 break;
