@@ -20,14 +20,7 @@
 
 namespace {
 
-// The build's program, or the copy named by VX_PROGRAM (a POSIX path), such as the one unpacked
-// from the release zip.
-std::string programUnderTest() {
-    const char* other = std::getenv("VX_PROGRAM");
-    return hostPath(other != nullptr && *other != '\0' ? other : VXSTATS_PATH);
-}
-
-const std::string program = programUnderTest();
+const std::string program = programUnderTest(VXSTATS_PATH);
 const std::string controller = hostPath(VXCONTROLLER_PATH);
 constexpr char caption[] = "Vexmoor Statistics Utility ver 1.01";
 constexpr char fileName[] = "vexmoor_stat.dat";

@@ -26,7 +26,8 @@
 
 namespace {
 
-const std::string program = hostPath(VXSTATS_PATH);
+// The version information of the program under test: the build's, or a shipped one's.
+const std::string program = programUnderTest(VXSTATS_PATH);
 
 // The wide form of an ASCII path, as the version calls take it.
 std::wstring widen(const std::string& ascii) {
