@@ -20,14 +20,7 @@
 
 namespace {
 
-// The build's program, or the copy named by VX_PROGRAM (a POSIX path), such as the one unpacked
-// from the release zip.
-std::string programUnderTest() {
-    const char* other = std::getenv("VX_PROGRAM");
-    return hostPath(other != nullptr && *other != '\0' ? other : VXSTATS_PATH);
-}
-
-const std::string program = programUnderTest();
+const std::string program = programUnderTest(VXSTATS_PATH);
 const std::string controller = hostPath(VXCONTROLLER_PATH);
 constexpr char caption[] = "Vexmoor Statistics Utility ver 1.01";
 constexpr char fileName[] = "vexmoor_stat.dat";
@@ -741,6 +734,70 @@ TEST_F(EndToEnd, AnotherAccountsObjectIsPassedOverForTheUsersOwnFile) {
         EXPECT_EQ(std::memcmp(controllerObject.record(), others.bytes, sizeof others.bytes), 0);
         EXPECT_EQ(readFile(fileName),
                   std::string(reinterpret_cast<const char*>(own.bytes), sizeof own.bytes));
+    }
+}
+
+// The report's dates in the user's locale, in the character set its name gives, exactly as the
+// locale calls of this test write them in that locale: the program shows them as the build's
+// platform layer does with the ICU it was built against (or, for a shipped program, the ICU and
+// data it carries or installs). No date there is the portable locale's, so a program that fell
+// back to it fails; in Thai the first date's long form needs more than the report's 80-byte
+// buffer.
+TEST_F(EndToEnd, DatesOfTheUsersLocaleReachTheReportExactly) {
+    RecordImage image = workedExample();
+    image.as<VXStatistics>().lastOpened = stamp(2027, 2, 11, 13, 44, 15);
+    const std::string recordPath = recordFile(image);
+    const struct {
+        const char* locale;
+        bool longDate; // the first date's long form needs more than 79 bytes
+    } rows[] = {
+        {"de_DE.UTF-8", false},
+        {"ru_RU.KOI8-R", false},
+        {"ja_JP.UTF-8", false},
+        {"th_TH.UTF-8", true},
+    };
+    // The stamp's text in the report, in the locale that LC_ALL names now, and its date's length.
+    const auto stampText = [](const SYSTEMTIME& set) {
+        char date[400] = {};
+        char time[400] = {};
+        EXPECT_NE(GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE | LOCALE_USE_CP_ACP, &set,
+                                 nullptr, date, sizeof date),
+                  0);
+        EXPECT_NE(GetTimeFormatA(LOCALE_USER_DEFAULT, LOCALE_USE_CP_ACP, &set, nullptr, time,
+                                 sizeof time),
+                  0);
+        return std::make_pair("\t" + std::string(date) + "  " + time + "\n", std::strlen(date));
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        ProgramLaunch launch;
+        launch.commandLine = {controller, recordPath, program};
+        launch.directory = std::filesystem::current_path().string();
+        launch.environment = {{"LC_ALL", row.locale}};
+        const ProgramRun result = runProgram(launch);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, "");
+        const std::string prefix = usingFile + caption + "\n";
+        EXPECT_EQ(result.out.compare(0, prefix.size(), prefix), 0) << visible(result.out);
+        for (const std::size_t offset : {0U, 16U, 32U, 48U}) {
+            SYSTEMTIME set = {};
+            std::memcpy(&set, image.bytes + offset, sizeof set);
+            std::string portable;
+            {
+                const ScopedLocale c("C");
+                portable = stampText(set).first;
+            }
+            const ScopedLocale locale(row.locale);
+            const auto [line, dateLength] = stampText(set);
+            // The premise: the locale writes the stamp otherwise than the portable locale does.
+            EXPECT_NE(line, portable) << "timestamp at " << offset;
+            EXPECT_NE(result.out.find(line), std::string::npos)
+                << "timestamp at " << offset << ", " << visible(line) << ", missing from "
+                << visible(result.out);
+            if (row.longDate && offset == 0) {
+                EXPECT_GT(dateLength, 79U) << "the long date case is not reached";
+            }
+        }
     }
 }
 

@@ -4,23 +4,31 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Unpacks a Windows zip into a fresh folder and runs the program from there under wine, in a
-# fresh prefix, as a user who downloaded it would: the end-to-end tests that start it in an empty
-# folder and from its own folder by its bare name must see the box and exit code 0. The 32-bit
-# zip, with the 32-bit test program, runs with VX_WINE32_ROOT set (see wine/run-under-wine).
-# Usage: packaged-program.sh ZIP E2E-TEST-PROGRAM
+# Unpacks a Windows zip into a fresh folder and runs its program from there under wine, as a user
+# who downloaded it would, in every end-to-end and version-information test that the build's own
+# program passes: the CTest entries e2e_test* and version_info_test of the build tree of PRESET
+# (windows or windows-i686, configured with its tests), each with its own locale and filter, in
+# the tree's prefix made afresh, with VX_PROGRAM naming the unpacked program. As root they run in
+# a mount namespace of their own, so that the read-only bind mount one test makes goes with it.
+# Usage: packaged-program.sh ZIP PRESET
 set -eu
+[ $# -eq 2 ] || { echo "usage: $0 ZIP PRESET" >&2; exit 2; }
 zip=$(realpath "$1")
-e2e=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
-trap '"$here/wine/run-under-wine" "$work/prefix" --end || true; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 # A shell runs no EXIT trap when a signal ends it: these exit, so that it runs.
 trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 
 mkdir "$work/unpacked"
 unzip -q "$zip" -d "$work/unpacked"
-program=$(ls "$work"/unpacked/vxstats-*/vxstats.exe)
-"$here/wine/run-under-wine" "$work/prefix" --init
-VX_PROGRAM="$program" VX_WINE_TRACE="$work/trace.txt" "$here/wine/run-under-wine" "$work/prefix" \
-    "$e2e" --gtest_filter='EndToEnd.CreatesTheMissingFile*:EndToEnd.FindsItsCaptionWhenStartedByName*'
+VX_PROGRAM=$(ls "$work"/unpacked/vxstats-*/vxstats.exe)
+export VX_PROGRAM
+cd "$root"
+set -- ctest --preset "$2" --no-tests=error -R '^(e2e_test.*|version_info_test)$'
+if [ "$(id -u)" -eq 0 ]; then
+    unshare -m sh -c 'mount -t tmpfs tmpfs /dev/shm && exec "$@"' sh "$@" >"$work/ctest.txt" 2>&1
+else
+    "$@" >"$work/ctest.txt" 2>&1
+fi || { cat "$work/ctest.txt"; exit 1; }
+grep -E 'tests passed|Total Test time' "$work/ctest.txt"

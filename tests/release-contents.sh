@@ -12,6 +12,8 @@
 #   are the files'; it names as needed by each .deb the packages of its Depends field, and as
 #   carried by the tar.gz the packages its notices name; the tar.gz's program needs only the C
 #   library (2.34 or later) and GCC's runtime;
+# - the tar.gz carries every notice of ICU's own licence file (from ICU's source) for what its
+#   program holds of ICU, and the bill gives ICU the licences those name;
 # - signed with a throwaway certificate made here, a program verifies with osslsigncode against
 #   that certificate, and with its signature removed it is the unsigned program bit for bit; the
 #   unsigned release (this one) has neither signatures nor UNSIGNED-SHA256SUMS.
@@ -98,6 +100,78 @@ sed -n 's/^Component: //p' "$notices" | sort | diff "$work/carries.txt" - ||
     fail "the tar.gz's notices are not the packages the bill says it carries"
 echo "$name: needs only $needed (up to $newest);" \
     "carries $(paste -sd' ' "$work/carries.txt"), all in its notices"
+
+# ICU in the tar.gz, against ICU's own licence file in the source Debian publishes for the version
+# the bill names (its upstream tarball, fetched here with a private apt configuration, which the
+# notices' generator never reads): every section that covers code or data of the libraries, all
+# but those of files only ICU's build uses, is in the notices word for word, and the bill gives
+# ICU the licences those sections name, none of Debian's packaging (GPL).
+icu_version=$(python3 - "$bom" "$name" <<'PYTHON'
+import json, sys
+bom = json.load(open(sys.argv[1]))
+file = [c for c in bom["components"] if c["bom-ref"] == sys.argv[2]][0]
+icu = [c for c in file["components"] if c["name"] == "libicu-dev"][0]
+print(icu["version"], icu["purl"].rpartition("distro=debian-")[2], icu["licenses"][0]["expression"],
+      sep="|")
+PYTHON
+)
+IFS='|' read -r icu_version icu_release icu_licences <<EOF
+$icu_version
+EOF
+case $icu_release in
+12) codename=bookworm ;;
+13) codename=trixie ;;
+*) fail "the bill names no Debian release for ICU" ;;
+esac
+mkdir -p "$work/apt/lists/partial" "$work/source"
+for suite in "$codename" "$codename-updates"; do
+    echo "deb-src http://deb.debian.org/debian $suite main"
+done >"$work/apt/sources.list"
+echo "deb-src http://deb.debian.org/debian-security $codename-security main" >>"$work/apt/sources.list"
+apt_source() {
+    apt-get -q -o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null \
+        -o Dir::State::Lists="$work/apt/lists" -o APT::Sandbox::User=root "$@"
+}
+(apt_source update && cd "$work/source" && apt_source source --download-only "icu=$icu_version") \
+    >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "ICU's source $icu_version could not be had"; }
+tar -xzf "$work"/source/icu_*.orig.tar.gz -C "$work/source" icu/LICENSE
+python3 - "$work/source/icu/LICENSE" "$notices" "$icu_licences" <<'PYTHON' || fail "the tar.gz's notices or bill misstate what ICU's licence asks"
+import re, sys
+upstream, notices, expression = open(sys.argv[1]).read(), open(sys.argv[2]).read(), sys.argv[3]
+# The licences of each section, by its heading, as SPDX names them.
+licences = {
+    "UNICODE, INC. LICENSE AGREEMENT": {"Unicode-DFS-2016"},
+    "ICU License - ICU 1.8.1 to ICU 57.1": {"ICU"},
+    "Chinese/Japanese Word Break Dictionary Data": {"BSD-3-Clause", "NAIST-2003"},
+    "Lao Word Break Dictionary Data": {"BSD-3-Clause"},
+    "Burmese Word Break Dictionary Data": {"BSD-3-Clause"},
+    "Google double-conversion": {"BSD-3-Clause"},
+    "Third-Party Software Licenses": set(),
+    "Time Zone Database": set(),  # in the public domain
+}
+wanted, failures = set(), 0
+for part in re.split(r"^-{20,}\n", upstream, flags=re.MULTILINE):
+    text = part.strip("\n")
+    if not text or re.match(r"File: .*\(only for ICU4C\)", text):
+        continue
+    heading = text.splitlines()[0]
+    known = [ids for start, ids in licences.items() if heading.startswith(start)]
+    if not known:
+        print(f"ICU's licence has a section this check does not know: {heading}")
+        failures += 1
+        continue
+    wanted |= known[0]
+    if text not in notices:
+        print(f"the notices lack ICU's section: {heading}")
+        failures += 1
+given = set(re.split(r"\s+AND\s+", expression.strip("()")))
+if given != wanted:
+    print(f"the bill gives ICU {expression}; its licence file asks for {' AND '.join(sorted(wanted))}")
+    failures += 1
+sys.exit(1 if failures else 0)
+PYTHON
+echo "$name: ICU $icu_version's notices are its licence file's, section for section;" \
+    "its licences $icu_licences"
 
 [ ! -e "$dist/UNSIGNED-SHA256SUMS" ] || fail "an unsigned release lists unsigned programs"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" \

@@ -26,7 +26,8 @@
 
 namespace {
 
-const std::string program = hostPath(VXSTATS_PATH);
+// The version information of the program under test: the build's, or a shipped one's.
+const std::string program = programUnderTest(VXSTATS_PATH);
 
 // The wide form of an ASCII path, as the version calls take it.
 std::wstring widen(const std::string& ascii) {
@@ -41,7 +42,7 @@ TEST(VersionInfo, CarriesEveryStringInTheUsEnglishTable) {
     } keys[] = {
         {"CompanyName", "Vexmoor Radio Group"},
         {"FileDescription", "Vexmoor Statistics Utility ver 1.01"},
-        {"FileVersion", "1.0.1.2"},
+        {"FileVersion", VX_PROJECT_VERSION},
         {"InternalName", "vxstats"},
         {"LegalCopyright", "Copyright (C) 2026 Vexmoor Radio Group"},
         {"LegalTrademarks", ""},
@@ -358,10 +359,10 @@ TEST(VersionInfo, HasTheFixedPartAndTranslationOfTheBuild) {
     ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(fixedPointer);
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00010002u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00010002u);
+    EXPECT_EQ(fixed->dwFileVersionMS, VX_VERSION_MS);
+    EXPECT_EQ(fixed->dwFileVersionLS, VX_VERSION_LS);
+    EXPECT_EQ(fixed->dwProductVersionMS, VX_VERSION_MS);
+    EXPECT_EQ(fixed->dwProductVersionLS, VX_VERSION_LS);
     EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
     EXPECT_EQ(fixed->dwFileFlags, 0u);
     EXPECT_EQ(fixed->dwFileOS, 4u);

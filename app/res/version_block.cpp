@@ -19,8 +19,10 @@ struct VersionBlock {
     char entries[sizeof allEntries];
 };
 
-// Kept by the compiler although nothing refers to it: the program reads it back from its file.
-[[gnu::used, gnu::section(".vxversion")]] const VersionBlock versionBlock = {
+// Nothing refers to it, as the program reads it back from its file: `used` keeps it from the
+// compiler, and `retain` marks its section for the linker to keep where it drops unused sections
+// (the tar.gz's program, linked with --gc-sections).
+[[gnu::used, gnu::retain, gnu::section(".vxversion")]] const VersionBlock versionBlock = {
     sizeof(VersionBlock), VX_VERSION_STRINGS(VX_BLOCK_ENTRY)};
 
 } // namespace

@@ -310,6 +310,13 @@ inline std::string hostPath(std::string path) {
 #endif
 }
 
+// The program the tests run: the build's own (its path given), or the copy named by VX_PROGRAM
+// (a POSIX path), such as the one a release package installs or unpacks.
+inline std::string programUnderTest(const char* built) {
+    const char* other = std::getenv("VX_PROGRAM");
+    return hostPath(other != nullptr && *other != '\0' ? other : built);
+}
+
 // The system's text for a code in the console's character set, as the error line carries it.
 inline std::string systemText(DWORD code) {
     char* text = nullptr;

@@ -1,0 +1,53 @@
+#!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
+# Every shipped program passes the end-to-end suite that the build's programs pass, run where its
+# users run it and against the program as shipped, not the build tree's (as Debian's autopkgtest
+# tries what is installed). Each program's version block is read from its file too.
+# - Linux, in fresh Debian systems made from Debian's packages (scripts/debian-chroot; as root):
+#   the tar.gz's program on Debian 12 and 13, which have no ICU, and each .deb's program as apt
+#   installs it on a system of its own release (tests/debian/shipped-suite.sh): the whole native
+#   suite (tests/e2e_test.cpp), whose locale case shows the dates in four locales beside C. Its
+#   test programs are built for each release in a clean build system of it, with that release's
+#   compiler, GoogleTest and ICU linked in (tests/debian/build-suite.sh), into
+#   build/shipped-suite-RELEASE.
+# - Windows: each zip's program, unpacked into a fresh folder, under wine in a fresh prefix, in
+#   every CTest entry of the end-to-end and version-information tests that its build's suite
+#   passes, with their locales and filters (tests/packaged-program.sh; the windows and
+#   windows-i686 build trees, configured with their tests, as scripts/test leaves them).
+# Left out, the one case of the build's suites that runs a program but cannot try a shipped one:
+# linux_host (the windows preset), which runs the native build's program beside the controller
+# under wine: no zip holds a native program, and the tar.gz's is tried by the same cases above.
+# Usage: shipped-programs.sh DIST-FOLDER   (after scripts/package)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+dist=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+chroot=$root/scripts/debian-chroot
+
+cp "$dist"/vxstats_*.deb "$dist"/vxstats-*-linux-*.tar.gz "$root/tests/debian/shipped-suite.sh" \
+    "$work/"
+tar=$(cd "$work" && ls vxstats-*-linux-*.tar.gz)
+for entry in bookworm:12 trixie:13; do
+    release=${entry%:*}
+    suite=/vxstats/build/shipped-suite-$release
+    deb=$(cd "$work" && ls vxstats_*~deb"${entry#*:}"_*.deb) || fail "no .deb for $release"
+    echo "== the suite for Debian $release, built there"
+    "$chroot" run "$("$chroot" image "$release" build)" --bind "$root:/vxstats" -- \
+        /vxstats/tests/debian/build-suite.sh /vxstats "$suite"
+    "$chroot" run "$("$chroot" image "$release" plain)" --ro "$work:/test" \
+        --ro "$root/build/shipped-suite-$release:$suite" -- \
+        /test/shipped-suite.sh "$suite" "/test/$tar" "/test/$deb"
+done
+
+for arch in x86_64 i686; do
+    preset=windows
+    [ "$arch" = x86_64 ] || preset=windows-$arch
+    echo "== the $arch zip's program under wine"
+    "$root/tests/packaged-program.sh" "$dist"/vxstats-*-windows-$arch.zip "$preset"
+done
