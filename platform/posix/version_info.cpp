@@ -93,13 +93,14 @@ bool findVersionSection(int descriptor, Section& found) {
     if (isElf) {
         const Elf64_Shdr& names = sections[header.e_shstrndx];
         FileWindow nameTable(descriptor, names.sh_offset);
-        for (const Elf64_Shdr& section : sections) {
-            if (section.sh_name < names.sh_size && section.sh_type == SHT_PROGBITS &&
-                nameTable.holdsAt(names.sh_offset + section.sh_name, sectionName)) {
-                found = Section{section.sh_offset, section.sh_size};
-                present = true;
-                break;
-            }
+        const auto version =
+            std::find_if(sections.begin(), sections.end(), [&](const Elf64_Shdr& section) {
+                return section.sh_name < names.sh_size && section.sh_type == SHT_PROGBITS &&
+                       nameTable.holdsAt(names.sh_offset + section.sh_name, sectionName);
+            });
+        present = version != sections.end();
+        if (present) {
+            found = Section{version->sh_offset, version->sh_size};
         }
     }
     if (!present) {
