@@ -226,12 +226,10 @@ TEST_F(EnglishLocale, RefusesArgumentsItDoesNotTake) {
     }
 }
 
+#ifndef _WIN32
 // The stand-in takes only the flags the report passes (and LOCALE_USE_CP_ACP, or not): others are
 // refused with ERROR_INVALID_FLAGS, the buffer untouched. Windows takes more of them.
 TEST_F(EnglishLocale, RefusesFlagsItDoesNotTake) {
-    if (underWine()) {
-        GTEST_SKIP() << "Windows formats with these flags";
-    }
     const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
     const struct {
         const char* name;
@@ -249,6 +247,7 @@ TEST_F(EnglishLocale, RefusesFlagsItDoesNotTake) {
         EXPECT_EQ(refused.text, untouched) << row.name;
     }
 }
+#endif
 
 TEST_F(EnglishLocale, SizeZeroAsksForTheLength) {
     const SYSTEMTIME time = stamp(2026, 12, 15, 13, 44, 15);
