@@ -14,6 +14,7 @@
 // that keeps its statistics on disk holds it (left behind with the last record). The exit
 // code is the command's, or 125 when the mapping or the command could not be set up.
 #include "controller_mapping.h"
+#include "process_start.h"
 
 #include <atomic>
 #include <chrono>
@@ -85,8 +86,7 @@ int run(char** arguments) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!startProcess(line, TRUE, nullptr, startup, process)) {
         std::fprintf(stderr, "vxcontroller: cannot start %s (error %lu)\n", arguments[0],
                      GetLastError());
         return setupFailed;

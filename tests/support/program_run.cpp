@@ -5,6 +5,7 @@
 // Process launching for the end-to-end tests, natively with posix_spawn, on Windows with
 // CreateProcess and a look at the message box through its window.
 #include "program_run.h"
+#include "process_start.h"
 
 #include "test_support.h"
 
@@ -309,8 +310,7 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
         SetEnvironmentVariableA(name.c_str(), value.c_str());
     }
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        launch.directory.c_str(), &startup, &process);
+    const BOOL started = startProcess(line, TRUE, launch.directory.c_str(), startup, process);
     SetEnvironmentVariableA("WINEDEBUG", nullptr);
     for (const auto& [name, old] : saved) {
         SetEnvironmentVariableA(name.c_str(), old.empty() ? nullptr : old.c_str());
