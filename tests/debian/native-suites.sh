@@ -14,7 +14,8 @@ echo "== Debian $(cat /etc/debian_version): $(dpkg-query -W -f='ICU ${Version}' 
 scripts/install-deps locales
 for preset in native sanitize; do
     echo "== build $preset"
-    cmake --preset "$preset" -DVXSTATS_TESTS=ON >/dev/null
+    cmake --preset "$preset" -DVXSTATS_TESTS=ON -DCMAKE_C_COMPILER_LAUNCHER=ccache \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
     cmake --build --preset "$preset"
 done
 status=0
