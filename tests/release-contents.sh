@@ -181,8 +181,11 @@ echo "$name: ICU $icu_version's notices are its licence file's, section for sect
 # its program carries, with the licences their sources give, and each notices file holds their
 # licence files and exceptions word for word (tests/toolchain-notices.py).
 "$root/tests/toolchain-notices.py" sources "$bom" >"$work/toolchain.txt"
+# Only the upstream tarball is read: a version whose Debian files the mirror lacks will do.
 while read -r wanted; do
     (cd "$work/source" && apt_source source --download-only "$wanted") >>"$work/apt.log" 2>&1 ||
+        true
+    ls "$work/source/${wanted%%=*}"_*.orig.tar.* >/dev/null 2>&1 ||
         { cat "$work/apt.log"; fail "the source $wanted could not be had"; }
 done <"$work/toolchain.txt"
 (
