@@ -94,7 +94,8 @@ def tree(sources_dir, source):
 def glibc_licences(root):
     licences = set()
     for name in GLIBC_START:
-        licences.add(STARTUP if header_exception(os.path.join(root, name)) else LGPL)
+        granted = header_exception(os.path.join(root, name)).startswith("In addition to")
+        licences.add(STARTUP if granted else LGPL)
     return licences
 
 
