@@ -14,6 +14,9 @@
 #   library (2.34 or later) and GCC's runtime;
 # - the tar.gz carries every notice of ICU's own licence file (from ICU's source) for what its
 #   program holds of ICU, and the bill gives ICU the licences those name;
+# - every file's bill names the toolchain's code its program carries (the .debs' start files
+#   too) with the licences of that code's sources, and the notices of the zips and the tar.gz
+#   hold those sources' licence files and exceptions word for word;
 # - signed with a throwaway certificate made here, a program verifies with osslsigncode against
 #   that certificate, and with its signature removed it is the unsigned program bit for bit; the
 #   unsigned release (this one) has neither signatures nor UNSIGNED-SHA256SUMS.
@@ -172,6 +175,44 @@ sys.exit(1 if failures else 0)
 PYTHON
 echo "$name: ICU $icu_version's notices are its licence file's, section for section;" \
     "its licences $icu_licences"
+
+# The toolchain's code in each file, against the sources Debian publishes for the versions the
+# bill names (glibc, GCC, mingw-w64; fetched like ICU's): every file's bill names the start files
+# its program carries, with the licences their sources give, and each notices file holds their
+# licence files and exceptions word for word (tests/toolchain-notices.py).
+"$root/tests/toolchain-notices.py" sources "$bom" >"$work/toolchain.txt"
+# Only the upstream tarball is read: a version whose Debian files the mirror lacks will do.
+while read -r wanted; do
+    (cd "$work/source" && apt_source source --download-only "$wanted") >>"$work/apt.log" 2>&1 ||
+        true
+    ls "$work/source/${wanted%%=*}"_*.orig.tar.* >/dev/null 2>&1 ||
+        { cat "$work/apt.log"; fail "the source $wanted could not be had"; }
+done <"$work/toolchain.txt"
+(
+    cd "$work/source"
+    set -- --no-wildcards-match-slash --wildcards
+    tar -xJf glibc_*.orig.tar.xz "$@" '*/COPYING.LIB' '*/sysdeps/x86_64/start.S' \
+        '*/csu/init.c' '*/sysdeps/x86/abi-note.c' '*/sysdeps/x86_64/crti.S' \
+        '*/sysdeps/x86_64/crtn.S' '*/stdlib/atexit.c'
+    # GCC's upstream tarball is inside Debian's.
+    tar -xzOf gcc-*.orig.tar.gz "$@" '*/gcc-*.tar.xz' |
+        tar -xJf - "$@" '*/COPYING' '*/COPYING3' '*/COPYING.RUNTIME' '*/libiberty/cp-demangle.c'
+    tar -xjf mingw-w64_*.orig.tar.bz2 "$@" \
+        '*/COPYING.MinGW-w64-runtime/COPYING.MinGW-w64-runtime.txt' \
+        '*/mingw-w64-libraries/winpthreads/COPYING'
+) || fail "the toolchain's sources could not be unpacked"
+set --
+for arch in x86_64 i686; do
+    zip=$(basename "$dist"/vxstats-*-windows-$arch.zip)
+    set -- "$@" "$zip=$(ls "$work/$arch"/*/THIRD-PARTY-NOTICES.txt)"
+done
+set -- "$@" "$name=$notices"
+for deb in "$dist"/vxstats_*.deb; do
+    set -- "$@" "$(basename "$deb")="
+done
+"$root/tests/toolchain-notices.py" check "$bom" "$work/source" "$@" ||
+    fail "the notices or the bill misstate what the toolchain's licences ask"
+echo "every file: the toolchain's code as its sources license it, in the bill and the notices"
 
 [ ! -e "$dist/UNSIGNED-SHA256SUMS" ] || fail "an unsigned release lists unsigned programs"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" \
