@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The stand-in's local heap.
+#include "test_seam.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,22 @@ TEST(LocalHeap, AnImpossibleBlockIsRefused) {
     SetLastError(0);
     EXPECT_EQ(LocalAlloc(LMEM_FIXED, SIZE_MAX / 2), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+}
+
+// A free that fails leaves the block with its owner: it is handed back, still held, with the
+// reason, so that the owner can free it later.
+TEST(LocalHeap, AFreeThatFailsHandsTheBlockBack) {
+    seam::resetSeam();
+    void* block = LocalAlloc(LMEM_FIXED, 16);
+    ASSERT_NE(block, nullptr);
+    seam::failCall(seam::Call::LocalFree, ERROR_INVALID_HANDLE, 1, true);
+    SetLastError(0);
+    EXPECT_EQ(LocalFree(block), block);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(seam::heldLocalBlocks(), 1u);
+    EXPECT_EQ(LocalFree(block), nullptr);
+    EXPECT_EQ(seam::heldLocalBlocks(), 0u);
+    seam::resetSeam();
 }
 
 } // namespace

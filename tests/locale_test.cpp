@@ -426,6 +426,9 @@ TEST(UserLocale, ReadsANameAsGlibcDoes) {
         {"hy_AM.ARMSCII-8", "hy_AM", "ARMSCII-8"},
         {"kk_KZ.RK1048", "kk_KZ", "RK1048"},
         {"de_DE.utf8", "de_DE", "UTF-8"},
+        // One '_' at the very end adds no subtag.
+        {"de_.UTF-8", "de", "UTF-8"},
+        {"sr_RS_@latin", "sr_Latn_RS", "UTF-8"},
     };
     for (const auto& row : rows) {
         const Texts expected = icuTexts(row.icuLocale, row.codeset, time);

@@ -445,6 +445,37 @@ TEST_F(PlantedObject, AFileSystemAnotherAccountMountsOnTheNameIsPassedOver) {
 #endif
 }
 
+// Where the user may not even search /dev/shm (a sandbox that keeps it to root), nothing under the
+// controller's name can be looked at: whatever may lie there is passed over, and the user's own
+// file is shown, as when there is no object at all.
+TEST_F(PlantedObject, AnObjectTheUserMayNotLookAtIsPassedOver) {
+    const OpenFolder here;
+    writeOwnedFile(fileName, bytesOf(firstUpdate()), ordinaryAccount);
+    const std::string account = std::to_string(ordinaryAccount);
+    const std::string asTheAccount =
+        "/usr/bin/setpriv --reuid=" + account + " --regid=" + account + " --clear-groups -- ";
+    // In a mount namespace of its own: /dev/shm only root may search, holding root's object. The
+    // premise (the script's 90): the account may not search it.
+    ProgramLaunch launch;
+    launch.commandLine = {"/usr/bin/unshare",
+                          "-m",
+                          "sh",
+                          "-c",
+                          "mount -t tmpfs -o mode=0700 tmpfs /dev/shm && head -c 120 /dev/zero > " +
+                              std::string(objectPath) + " || exit 90; " + asTheAccount +
+                              "test -x /dev/shm && exit 90; exec " + asTheAccount + "\"$0\"",
+                          here.program};
+    launch.directory = fs::current_path().string();
+
+    const ProgramRun result = runProgram(launch);
+
+    ASSERT_NE(result.exitCode, 90) << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, usingFile + caption + "\n" + firstUpdateReport + "\n");
+    EXPECT_EQ(result.err, "Passing over /dev/shm/VXStatistics: you may not look at it.\n");
+    EXPECT_EQ(readFile(fileName), bytesOf(firstUpdate()));
+}
+
 // In a user namespace that maps no account, every owner but the namespace's own reads as the
 // overflow uid, and so does the user's own uid: another account's object, and another account's
 // short file that the user may write, would pass for the user's own. The overflow uid is nobody's:
