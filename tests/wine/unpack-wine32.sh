@@ -58,4 +58,6 @@ mingw=/usr/i686-w64-mingw32/lib/zlib1.dll
     printf '%b' '\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0'
     tail -c +97 "$mingw"
 } >"$root/usr/lib/i386-linux-gnu/wine/i386-windows/zlib1.dll"
+# What was unpacked, with the versions: the runner's copy of a made prefix is named after it.
+(cd "$debs" && ls) >"$root/.packages"
 touch "$root/.complete"
