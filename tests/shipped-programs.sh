@@ -26,9 +26,23 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=$(realpath "$1")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+windows=""
+# The Windows part runs in a session of its own, ended with everything it started.
+trap '[ -z "$windows" ] || kill -TERM -- "-$windows" 2>/dev/null; rm -rf "$work"' EXIT
+# A shell runs no EXIT trap when a signal ends it: these exit, so that it runs.
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 fail() { echo "FAIL: $*"; exit 1; }
 chroot=$root/scripts/debian-chroot
+
+# The zips' programs under wine wait mostly on wine, the Linux systems mostly on their builds and
+# the package archive: so both run at once, the Windows part's output shown when it has ended.
+setsid sh -c 'for arch in x86_64 i686; do
+    preset=windows
+    [ "$arch" = x86_64 ] || preset=windows-$arch
+    echo "== the program of the $arch zip, under wine"
+    "$1/tests/packaged-program.sh" "$2"/vxstats-*-windows-$arch.zip "$preset" || exit 1
+done' sh "$root" "$dist" >"$work/windows.txt" 2>&1 </dev/null &
+windows=$!
 
 cp "$dist"/vxstats_*.deb "$dist"/vxstats-*-linux-*.tar.gz "$root/tests/debian/shipped-suite.sh" \
     "$work/"
@@ -45,9 +59,8 @@ for entry in bookworm:12 trixie:13; do
         /test/shipped-suite.sh "$suite" "/test/$tar" "/test/$deb"
 done
 
-for arch in x86_64 i686; do
-    preset=windows
-    [ "$arch" = x86_64 ] || preset=windows-$arch
-    echo "== the $arch zip's program under wine"
-    "$root/tests/packaged-program.sh" "$dist"/vxstats-*-windows-$arch.zip "$preset"
-done
+status=0
+wait "$windows" || status=$?
+windows=""
+cat "$work/windows.txt"
+[ "$status" -eq 0 ] || fail "a zip's program under wine"
