@@ -181,6 +181,30 @@ TEST_F(MappingCalls, ViewOfLengthZeroReachesTheEndOfTheObject) {
     EXPECT_EQ(readFile("stats.dat"), content);
 }
 
+// A new object over a file, under a name or none, leaves ERROR_SUCCESS as the last error, whatever
+// an earlier call left there (opening the existing file leaves ERROR_ALREADY_EXISTS): the store
+// tells the controller's object, handed out under the name, from its own by the last error alone.
+TEST_F(MappingCalls, ANewObjectOverAFileLeavesNoError) {
+    SetLastError(sentinel);
+    ASSERT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, "VXStatistics"), nullptr);
+    ASSERT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    for (const char* name : {static_cast<const char*>(nullptr), "VXStatistics"}) {
+        for (const DWORD before : {sentinel, static_cast<DWORD>(ERROR_ALREADY_EXISTS)}) {
+            const std::string what = std::string(name != nullptr ? name : "no name") +
+                                     ", last error before " + std::to_string(before);
+            SetLastError(before);
+            HANDLE mapping =
+                CreateFileMappingA(file, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, 120, name);
+            ASSERT_NE(mapping, nullptr) << what;
+            EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << what;
+            EXPECT_TRUE(CloseHandle(mapping));
+        }
+    }
+    EXPECT_TRUE(CloseHandle(file));
+}
+
 TEST_F(MappingCalls, NamedObjectsAreFoundByNameAndHandedOutAgain) {
     SetLastError(sentinel);
     EXPECT_EQ(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, "VXStatistics"), nullptr);

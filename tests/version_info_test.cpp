@@ -343,6 +343,63 @@ TEST(VersionInfo, ASectionPastTheEndOfTheFileGivesNoBlock) {
     const FileVerInfo info(widen(copy).c_str());
     EXPECT_EQ(info.queryValue(nullptr), nullptr);
 }
+
+// A small ELF file whose section names fill a table of 8 KiB, with the version section's name at
+// `nameAt` in it: the names are read a window at a time, and a name is found wherever it lies,
+// also across a window's edge.
+std::string programWithVersionNameAt(std::size_t nameAt) {
+    constexpr std::size_t nameTableSize = 8192;
+    constexpr char entries[] = "\\A\0b\0";
+    const std::uint32_t blockLength = sizeof(std::uint32_t) + sizeof entries;
+    std::string names(nameTableSize, 'x');
+    names[0] = '\0';
+    names.replace(nameAt, sizeof ".vxversion", ".vxversion", sizeof ".vxversion");
+    std::string block(reinterpret_cast<const char*>(&blockLength), sizeof blockLength);
+    block.append(entries, sizeof entries);
+
+    Elf64_Ehdr header{};
+    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+    header.e_ident[EI_CLASS] = ELFCLASS64;
+    header.e_ident[EI_DATA] = ELFDATA2LSB;
+    header.e_ident[EI_VERSION] = EV_CURRENT;
+    header.e_ehsize = sizeof header;
+    header.e_shentsize = sizeof(Elf64_Shdr);
+    header.e_shnum = 3;
+    header.e_shstrndx = 1;
+    header.e_shoff = sizeof header + names.size() + block.size();
+    Elf64_Shdr sections[3]{};
+    sections[1].sh_type = SHT_STRTAB;
+    sections[1].sh_offset = sizeof header;
+    sections[1].sh_size = names.size();
+    sections[2].sh_name = static_cast<Elf64_Word>(nameAt);
+    sections[2].sh_type = SHT_PROGBITS;
+    sections[2].sh_offset = sizeof header + names.size();
+    sections[2].sh_size = block.size();
+    return std::string(reinterpret_cast<const char*>(&header), sizeof header) + names + block +
+           std::string(reinterpret_cast<const char*>(sections), sizeof sections);
+}
+
+TEST(VersionInfo, TheSectionIsFoundWhereverItsNameLiesInALongNameTable) {
+    const struct {
+        const char* where;
+        std::size_t nameAt;
+    } rows[] = {{"in the first window", 100},
+                {"across the first window's edge", 4096 - 5},
+                {"in a later window", 6000}};
+    for (const auto& row : rows) {
+        const std::string file = scratchDirectory() + "/long-name-table";
+        writeFile(file, programWithVersionNameAt(row.nameAt));
+        const DWORD size = GetFileVersionInfoSizeW(widen(file).c_str(), nullptr);
+        EXPECT_EQ(size, sizeof(std::uint32_t) + 6) << row.where;
+        std::string block(size, '\0');
+        void* text = nullptr;
+        EXPECT_TRUE(size != 0 && GetFileVersionInfoW(widen(file).c_str(), 0, size, block.data()) &&
+                    VerQueryValueA(block.data(), "\\A", &text, nullptr))
+            << row.where;
+        EXPECT_STREQ(static_cast<const char*>(text), "b") << row.where;
+        std::filesystem::remove(file);
+    }
+}
 #endif
 
 #ifdef _WIN32
