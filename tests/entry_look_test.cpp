@@ -70,7 +70,7 @@ TEST_P(EntryLookTest, OpensTheEntryItLookedAtOrNothing) {
         int failed = 0;
         writeFile("name", "looked at");
         writeFile("newcomer", "newcomer");
-        const standin::EntryLook look("name", false);
+        const standin::EntryLook look("name", false, false);
         failed += !look.found() || !S_ISREG(look.status().st_mode);
         fs::rename("newcomer", "name");
         const int opened = look.open(O_RDWR | O_TRUNC);
@@ -87,7 +87,7 @@ TEST_P(EntryLookTest, OpensTheEntryItLookedAtOrNothing) {
         // A name removed meanwhile: with /proc the entry looked at is still reached, without it
         // there is nothing to open.
         writeFile("removed", "looked at");
-        const standin::EntryLook gone("removed", false);
+        const standin::EntryLook gone("removed", false, false);
         fs::remove("removed");
         const int stale = gone.open(O_RDONLY);
         if (procMounted) {
@@ -99,7 +99,7 @@ TEST_P(EntryLookTest, OpensTheEntryItLookedAtOrNothing) {
             close(stale);
         }
         // Left alone, the name still leads to the entry: it is opened, and cut when asked.
-        const standin::EntryLook again("name", false);
+        const standin::EntryLook again("name", false, false);
         const int reopened = again.open(O_RDWR | O_TRUNC);
         failed += reopened == -1 || !contentOf(reopened).empty();
         if (reopened != -1) {
@@ -117,20 +117,20 @@ TEST_P(EntryLookTest, SeesALinkAsItselfUnlessToldToFollowIt) {
         int failed = 0;
         writeFile("target", "target");
         fs::create_symlink("target", "link");
-        const standin::EntryLook link("link", false);
+        const standin::EntryLook link("link", false, false);
         failed += !link.found() || !S_ISLNK(link.status().st_mode);
-        const standin::EntryLook followed("link", true);
+        const standin::EntryLook followed("link", true, false);
         failed += !followed.found() || !S_ISREG(followed.status().st_mode);
         const int opened = followed.open(O_RDONLY);
         failed += opened == -1 || contentOf(opened) != "target";
         if (opened != -1) {
             close(opened);
         }
-        const standin::EntryLook missing("missing", false);
+        const standin::EntryLook missing("missing", false, false);
         failed += missing.found() || errno != ENOENT;
         failed += missing.open(O_RDONLY) != -1;
         failed += mkfifo("fifo", 0600) != 0;
-        const standin::EntryLook fifo("fifo", false);
+        const standin::EntryLook fifo("fifo", false, false);
         failed += !fifo.found() || !S_ISFIFO(fifo.status().st_mode);
         return failed;
     });
@@ -178,7 +178,7 @@ TEST_P(EntryLookTest, AFifoSwappedInIsNeverOpened) {
         int failed = 0;
         fs::permissions(".", fs::perms::all);
         writeFile("name", "looked at");
-        const standin::EntryLook look("name", false);
+        const standin::EntryLook look("name", false, false);
         const WaitingWriter fifo("fifo");
         failed += !look.found() || !fifo.stillWaiting(); // the premise
         fs::rename("fifo", "name");
@@ -229,7 +229,7 @@ TEST(EntryLookWithoutProc, AnOpenLeftUnfinishedLeavesNothingBehind) {
             };
             int failed = 0;
             writeFile("name", "looked at");
-            const standin::EntryLook look("name", false);
+            const standin::EntryLook look("name", false, false);
             failed += !look.found();
             const int before = openDescriptors();
             seam::failSystemCall(row.call, EIO, row.nth);
@@ -279,7 +279,7 @@ TEST(EntryLookFakeProc, WhatLiesAtProcIsNoWayToAnotherEntry) {
                 fs::create_symlink(decoy, "/proc/self/fd/" + std::to_string(number));
             }
             writeFile("name", "looked at");
-            const standin::EntryLook look("name", false);
+            const standin::EntryLook look("name", false, false);
             if (decoyIsFifo) {
                 const WaitingWriter fifo(decoy);
                 failed += !fifo.stillWaiting(); // the premise

@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #endif
 
@@ -397,17 +398,29 @@ TEST_F(PlantedObject, TheLineIsSaidWhereTheNameIsAskedOnce) {
 // name, with Debian's set-uid fusermount3, claiming root's owner, mode 0644 and one name. Under
 // Debian's default /etc/fuse.conf no other account may even look at it; where the administrator
 // allows user_allow_other, everyone sees root's record. Neither decides what is shown: the entry
-// is passed over as a file system mounted on the name, whoever runs the program.
+// is passed over as a file system mounted on the name, whoever runs the program, at once also when
+// its daemon has stopped answering (nothing is asked of it), and also where statx is refused (a
+// container's system call filter), which leaves the device to tell the mount.
 TEST_F(PlantedObject, AFileSystemAnotherAccountMountsOnTheNameIsPassedOver) {
 #ifndef ONE_FILE_FUSE_PATH
     GTEST_SKIP() << "libfuse3 was not found when the tests were built";
 #else
+    // The premise of the rows without statx: the filter refuses it.
+    ProgramLaunch premise;
+    premise.commandLine = {WITHOUT_STATX_PATH, "/usr/bin/stat", "/"};
+    premise.directory = fs::current_path().string();
+    const ProgramRun refused = runProgram(premise);
+    ASSERT_NE(refused.exitCode, 0);
+    ASSERT_NE(refused.err.find("Operation not permitted"), std::string::npos) << refused.err;
     const struct {
         const char* name;
-        bool allowOther;
+        const char* allowOther; // under-fuse-mount's: no, yes or stalling
+        bool withoutStatx;
     } rows[] = {
-        {"Debian's default fuse.conf", false},
-        {"fuse.conf with user_allow_other", true},
+        {"Debian's default fuse.conf", "no", false},
+        {"fuse.conf with user_allow_other", "yes", false},
+        {"user_allow_other, the daemon not answering", "stalling", false},
+        {"user_allow_other, statx refused", "yes", true},
     };
     for (const Runner& runner : runners) {
         for (const auto& row : rows) {
@@ -421,12 +434,19 @@ TEST_F(PlantedObject, AFileSystemAnotherAccountMountsOnTheNameIsPassedOver) {
                                   UNDER_FUSE_MOUNT_PATH,
                                   ONE_FILE_FUSE_PATH,
                                   (fs::current_path() / "forged").string(),
-                                  row.allowOther ? "yes" : "no",
-                                  std::to_string(runner.uid()),
-                                  here.program};
+                                  row.allowOther,
+                                  std::to_string(runner.uid())};
+            if (row.withoutStatx) {
+                launch.commandLine.push_back(WITHOUT_STATX_PATH);
+            }
+            launch.commandLine.push_back(here.program);
             launch.directory = fs::current_path().string();
 
+            const auto started = std::chrono::steady_clock::now();
             const ProgramRun result = runProgram(launch);
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::steady_clock::now() - started)
+                                     .count();
 
             if (result.exitCode == 77) {
                 GTEST_SKIP() << result.err;
@@ -440,6 +460,8 @@ TEST_F(PlantedObject, AFileSystemAnotherAccountMountsOnTheNameIsPassedOver) {
                 result.err,
                 "Passing over /dev/shm/VXStatistics: another file system is mounted on it.\n");
             EXPECT_EQ(readFile(fileName), bytesOf(firstUpdate()));
+            // A stalled daemon answers after 20 s: a run that asked it took that long.
+            EXPECT_LT(seconds, 10);
         }
     }
 #endif
@@ -534,6 +556,38 @@ TEST_F(PlantedObject, InAUserNamespaceTheOverflowUidIsNobodysOwn) {
         EXPECT_EQ(result.out, row.out);
         EXPECT_EQ(visible(result.err), visible(row.err));
         EXPECT_EQ(readFile(fileName), row.file);
+    }
+}
+
+// An account that really runs as the overflow uid (nobody, on most systems) has no statistics file
+// of its own: it gets the warning, and no file is left behind that it could never grow and
+// every later run would refuse.
+TEST_F(PlantedObject, TheOverflowUidLeavesNoFileBehind) {
+    const OpenFolder here;
+    const std::string overflowUid =
+        std::to_string(std::stoul(readFile("/proc/sys/kernel/overflowuid")));
+    const std::string asOverflow = "/usr/bin/setpriv --reuid=" + overflowUid +
+                                   " --regid=" + overflowUid + " --clear-groups -- ";
+    // The premise: that account may make a file in the folder.
+    ProgramLaunch premise;
+    premise.commandLine = {"/bin/sh", "-c", asOverflow + "touch premise && rm premise"};
+    premise.directory = fs::current_path().string();
+    ASSERT_EQ(runProgram(premise).exitCode, 0);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        ProgramLaunch launch;
+        launch.commandLine = {"/bin/sh", "-c", asOverflow + "\"$0\"", here.program};
+        launch.directory = fs::current_path().string();
+
+        const ProgramRun result = runProgram(launch);
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out,
+                  "Using memory log only.\n" + std::string(caption) + "\n" + warning + "\n");
+        EXPECT_EQ(visible(result.err),
+                  visible("Cannot open statistics file: " + systemText(ERROR_ACCESS_DENIED)));
+        EXPECT_FALSE(fs::exists(fileName));
     }
 }
 

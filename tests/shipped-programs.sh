@@ -45,7 +45,7 @@ done' sh "$root" "$dist" >"$work/windows.txt" 2>&1 </dev/null &
 windows=$!
 
 cp "$dist"/vxstats_*.deb "$dist"/vxstats-*-linux-*.tar.gz "$root/tests/debian/shipped-suite.sh" \
-    "$work/"
+    "$root/docs/design.md" "$work/"
 tar=$(cd "$work" && ls vxstats-*-linux-*.tar.gz)
 for entry in bookworm:12 trixie:13; do
     release=${entry%:*}

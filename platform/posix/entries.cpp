@@ -75,7 +75,7 @@ int settle(int opened, int flags, const struct stat& looked) {
 
 } // namespace
 
-EntryLook::EntryLook(std::string name, bool follow)
+EntryLook::EntryLook(std::string name, bool follow, bool stopAtMount)
     : path(std::move(name)), followLink(follow), descriptor(-1) {
     // O_PATH opens neither the file nor the link: it only names the entry.
     const int lookDescriptor =
@@ -84,18 +84,43 @@ EntryLook::EntryLook(std::string name, bool follow)
         return;
     }
     descriptor = lookDescriptor;
-    // Asked for nothing, statx answers the device and whether the entry is a mount's root even
-    // where the entry itself refuses to be looked at (a FUSE file system without allow_other).
-    // A kernel that cannot say (before Linux 5.8) leaves the device to tell a mount on the name.
+    // Asked for nothing, and told not to bring cached attributes up to date, statx answers the
+    // device and whether the entry is a mount's root without a word to the file system mounted
+    // there, also one that refuses to be looked at (FUSE without allow_other) or has stopped
+    // answering (a FUSE daemon that waits forever: every other call would wait with it). A caller
+    // that passes such an entry over has nothing more asked of it.
     struct statx mount {};
-    if (::statx(descriptor, "", AT_EMPTY_PATH, 0, &mount) == 0) {
-        struct stat folder {};
-        mountRoot = (mount.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0
-                        ? (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0
-                        : !followLink && ::stat(folderOf(path).c_str(), &folder) == 0 &&
-                              makedev(mount.stx_dev_major, mount.stx_dev_minor) != folder.st_dev;
+    const bool told = ::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, 0, &mount) == 0;
+    if (told && (mount.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        mountRoot = (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+        if (mountRoot && stopAtMount) {
+            entryStatus.st_dev = makedev(mount.stx_dev_major, mount.stx_dev_minor);
+            entryStatus.st_ino = mount.stx_ino;
+            errno = EACCES;
+            return;
+        }
+        seen = seam::fstat(descriptor, &entryStatus) == 0;
+        return;
     }
+    // A kernel that cannot say (before Linux 5.8), or a statx refused (a container's system call
+    // filter), leaves the device to tell a mount on the name: another than its folder's.
     seen = seam::fstat(descriptor, &entryStatus) == 0;
+    struct stat folder {};
+    mountRoot = seen && ::stat(folderOf(resolvedPath()).c_str(), &folder) == 0 &&
+                entryStatus.st_dev != folder.st_dev;
+}
+
+// The entry's own path: the name, or with a link followed, where the link leads, as the kernel
+// names the look's descriptor (no file system is asked for that).
+std::string EntryLook::resolvedPath() const {
+    if (!followLink) {
+        return path;
+    }
+    char target[PATH_MAX];
+    const std::string own = "/proc/self/fd/" + std::to_string(descriptor);
+    const ssize_t length = ::readlink(own.c_str(), target, sizeof target - 1);
+    return length > 0 && target[0] == '/' ? std::string(target, static_cast<std::size_t>(length))
+                                          : path;
 }
 
 EntryLook::~EntryLook() {

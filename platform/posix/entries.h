@@ -17,14 +17,16 @@ namespace standin {
 class EntryLook {
   public:
     // Looks at the entry of that name itself, or with `follow` at what a symbolic link there leads
-    // to. Opens nothing: no FIFO's peer, device or terminal notices the look.
-    EntryLook(std::string name, bool follow);
+    // to. Opens nothing: no FIFO's peer, device or terminal notices the look. With `stopAtMount`,
+    // an entry known to be a mount's root is not looked at further.
+    EntryLook(std::string name, bool follow, bool stopAtMount);
     ~EntryLook();
     EntryLook(const EntryLook&) = delete;
     EntryLook& operator=(const EntryLook&) = delete;
 
     // False with errno set when there was no entry to look at (ENOENT) or it could not be seen
-    // (EACCES from a file system that answers only the account that mounted it, say).
+    // (EACCES from a file system that answers only the account that mounted it, say); EACCES
+    // too for a mount's root not looked at (its file system may never answer).
     bool found() const { return seen; }
     const struct stat& status() const { return entryStatus; }
 
@@ -46,6 +48,7 @@ class EntryLook {
 
   private:
     int reopenByName(int flags) const;
+    std::string resolvedPath() const;
 
     std::string path;
     bool followLink;

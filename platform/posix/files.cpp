@@ -60,9 +60,15 @@ struct Opened {
 Opened openEntry(const char* fileName, int access, DWORD disposition, bool followLink) {
     // A name that appears or changes under the look is looked at again, a few times.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        standin::EntryLook look(fileName, followLink);
+        standin::EntryLook look(fileName, followLink, false);
         if (!look.found()) {
             if (errno != ENOENT || !createsMissing(disposition)) {
+                return {-1, false};
+            }
+            // The overflow uid is nobody's own: a file it made could never be grown to the
+            // record, and every later run would refuse it too.
+            if (standin::isOverflowUid(::geteuid())) {
+                errno = EACCES;
                 return {-1, false};
             }
             const int created = seam::open(

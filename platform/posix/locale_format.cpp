@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // Stand-in for the locale's date and time texts, from ICU's patterns and names.
+#include "library_defaults.h"
 #include "locale_name.h"
 #include "seam_hooks.h"
 #include "text_encoder.h"
@@ -10,7 +11,6 @@
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
-#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <cstdlib>
@@ -76,12 +76,6 @@ class LocaleFormatters {
         }
         date.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kFull, locale));
         time.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, locale));
-        // The stored fields carry no zone, so the formatters work in UTC and show them as they are.
-        for (icu::DateFormat* format : {date.get(), time.get()}) {
-            if (format != nullptr) {
-                format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
-            }
-        }
         if (date == nullptr) {
             return false;
         }
@@ -102,22 +96,8 @@ class LocaleFormatters {
     std::unique_ptr<standin::TextEncoder> encoder;
 };
 
-// ICU takes its default locale from the environment the first time anything asks for it, and
-// some of its own calls ask (a calendar's construction does, whatever locale it is given). A name
-// it cannot read leaves some ICU releases without any default, and that first call then reads
-// through a null locale. So before ICU is used the program names the default itself, the
-// portable locale it falls back to, and every locale ICU formats with is one the program chose.
-void chooseIcuDefaultLocale() {
-    static const bool chosen = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale("en_US"), status);
-        return U_SUCCESS(status);
-    }();
-    static_cast<void>(chosen);
-}
-
 const LocaleFormatters& formattersForUser() {
-    chooseIcuDefaultLocale();
+    standin::chooseLibraryDefaults();
     static std::unique_ptr<LocaleFormatters> cached;
     const std::string name = userLocaleName();
     if (!cached || cached->name != name) {

@@ -11,6 +11,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,12 +28,18 @@ namespace {
 // glibc resolves no alias either. Names are compared without regard to case, as glibc does.
 constexpr char aliasFile[] = "/usr/share/locale/locale.alias";
 
-// The whole table in one piece, empty when it cannot be read. Read with plain calls: a stream
-// per line cost the run more than all of its own work besides the dates.
+// The whole table in one piece, empty when it cannot be read or is no regular file (a FIFO is
+// never waited on). Read with plain calls: a stream per line cost the run more than all of its
+// own work besides the dates.
 std::string aliasTable() {
     std::string table;
-    const int descriptor = ::open(aliasFile, O_RDONLY | O_CLOEXEC);
+    const int descriptor = ::open(aliasFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor == -1) {
+        return table;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
         return table;
     }
     char chunk[4096];

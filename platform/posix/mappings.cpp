@@ -146,7 +146,7 @@ void sayPassedOver(const std::string& path, const std::pair<dev_t, ino_t>& entry
 // user may not even look at cannot deny the report.
 HANDLE openSharedMemory(const std::string& path, bool writable, bool inheritable,
                         std::uint64_t wanted) {
-    const standin::EntryLook look(path, false);
+    const standin::EntryLook look(path, false, true);
     const bool refused = !look.found() && (errno == EACCES || errno == EPERM);
     if (!look.found() && !refused && !look.mountedOn()) {
         standin::setLastErrorFromErrno();
