@@ -398,10 +398,11 @@ TEST_F(PlantedObject, TheLineIsSaidWhereTheNameIsAskedOnce) {
 // name, with Debian's set-uid fusermount3, claiming root's owner, mode 0644 and one name. Under
 // Debian's default /etc/fuse.conf no other account may even look at it; where the administrator
 // allows user_allow_other, everyone sees root's record. Neither decides what is shown: the entry
-// is passed over as a file system mounted on the name, whoever runs the program, at once also when
+// is passed over as a file system mounted on the name, whoever runs the program (the account that
+// mounted it too: a mount is never the controller's object), at once also when
 // its daemon has stopped answering (nothing is asked of it), and also where statx is refused (a
 // container's system call filter), which leaves the device to tell the mount.
-TEST_F(PlantedObject, AFileSystemAnotherAccountMountsOnTheNameIsPassedOver) {
+TEST_F(PlantedObject, AFileSystemMountedOnTheNameIsPassedOver) {
 #ifndef ONE_FILE_FUSE_PATH
     GTEST_SKIP() << "libfuse3 was not found when the tests were built";
 #else
@@ -416,17 +417,23 @@ TEST_F(PlantedObject, AFileSystemAnotherAccountMountsOnTheNameIsPassedOver) {
         const char* name;
         const char* allowOther; // under-fuse-mount's: no, yes or stalling
         bool withoutStatx;
+        bool byTheUser; // the account that mounted it runs the program, instead of the runner
     } rows[] = {
-        {"Debian's default fuse.conf", "no", false},
-        {"fuse.conf with user_allow_other", "yes", false},
-        {"user_allow_other, the daemon not answering", "stalling", false},
-        {"user_allow_other, statx refused", "yes", true},
+        {"Debian's default fuse.conf", "no", false, false},
+        {"fuse.conf with user_allow_other", "yes", false, false},
+        {"user_allow_other, the daemon not answering", "stalling", false, false},
+        {"user_allow_other, statx refused", "yes", true, false},
+        {"the user's own mount", "no", false, true},
     };
     for (const Runner& runner : runners) {
         for (const auto& row : rows) {
+            if (row.byTheUser && !runner.unprivileged) {
+                continue; // one account, the mounting one, runs it
+            }
             SCOPED_TRACE(std::string(row.name) + ", " + runner.name);
+            const uid_t user = row.byTheUser ? otherAccount : runner.uid();
             const OpenFolder here;
-            writeOwnedFile(fileName, bytesOf(firstUpdate()), runner.uid());
+            writeOwnedFile(fileName, bytesOf(firstUpdate()), user);
             writeOwnedFile("forged", bytesOf(secondUpdate()), otherAccount);
             ProgramLaunch launch;
             launch.commandLine = {"/usr/bin/unshare",
@@ -435,7 +442,7 @@ TEST_F(PlantedObject, AFileSystemAnotherAccountMountsOnTheNameIsPassedOver) {
                                   ONE_FILE_FUSE_PATH,
                                   (fs::current_path() / "forged").string(),
                                   row.allowOther,
-                                  std::to_string(runner.uid())};
+                                  std::to_string(user)};
             if (row.withoutStatx) {
                 launch.commandLine.push_back(WITHOUT_STATX_PATH);
             }

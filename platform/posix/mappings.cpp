@@ -72,9 +72,9 @@ std::string accountOf(uid_t uid) {
 // On Windows a user never sees the named objects of another user's session, but /dev/shm is one
 // namespace for every account. An entry there is taken for the controller's object only when no
 // other account can have put it there or written it: a regular file on /dev/shm's own file system
-// (no file system another account mounted on the name), of the user's own or root's (as a
-// service's would be), that no group or other account may write, under its one name, holding at
-// least the `wanted` bytes (0: any size). The reason it is not, or an empty text.
+// (no file system mounted on the name, by anyone: the user's own mount too), of the user's own or
+// root's (as a service's would be), that no group or other account may write, under its one name,
+// holding at least the `wanted` bytes (0: any size). The reason it is not, or an empty text.
 std::string reasonToPassOver(const standin::EntryLook& look, std::uint64_t wanted) {
     if (look.mountedOn()) {
         return "another file system is mounted on it";
