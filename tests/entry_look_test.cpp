@@ -44,7 +44,7 @@ int withProc(bool procMounted, const std::function<int()>& check) {
                             mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                             mount("tmpfs", "/proc", "tmpfs", 0, nullptr) == 0 &&
                             access("/proc/self/fd", F_OK) != 0;
-        _exit(hidden ? check() : 100);
+        endChild(hidden ? check() : 100);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -145,7 +145,7 @@ struct WaitingWriter {
         }
         writer = fork();
         if (writer == 0) {
-            _exit(open(fifo.c_str(), O_WRONLY) == -1 ? 2 : 0);
+            endChild(open(fifo.c_str(), O_WRONLY) == -1 ? 2 : 0);
         }
         usleep(20000); // into its open
     }
@@ -271,7 +271,7 @@ TEST(EntryLookFakeProc, WhatLiesAtProcIsNoWayToAnotherEntry) {
                                  mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                                  mount("tmpfs", "/proc", "tmpfs", 0, nullptr) == 0;
             if (!mounted) {
-                _exit(100);
+                endChild(100);
             }
             // Every descriptor number the look may take leads to the decoy.
             fs::create_directories("/proc/self/fd");
@@ -298,7 +298,7 @@ TEST(EntryLookFakeProc, WhatLiesAtProcIsNoWayToAnotherEntry) {
                     close(opened);
                 }
             }
-            _exit(failed);
+            endChild(failed);
         }
         int status = 0;
         waitpid(child, &status, 0);

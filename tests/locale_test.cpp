@@ -536,12 +536,12 @@ TEST(UserLocale, ReadsGlibcsAliasTableAsGlibcDoes) {
             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", "/usr/share/locale", "tmpfs", 0, nullptr) != 0) {
             std::fprintf(stderr, "no folder of its own for the table\n");
-            _exit(2);
+            endChild(2);
         }
         writeFile("/usr/share/locale/locale.alias", table);
         if (readFile("/usr/share/locale/locale.alias") != table) {
             std::fprintf(stderr, "the table is not in glibc's place\n");
-            _exit(2);
+            endChild(2);
         }
         int wrong = 0;
         for (const auto& row : rows) {
@@ -552,9 +552,9 @@ TEST(UserLocale, ReadsGlibcsAliasTableAsGlibcDoes) {
                 wrong = 1;
             }
         }
-        _exit(wrong);
+        endChild(wrong);
     };
-    // _exit: the child must not run the test process's clean-up.
+    // endChild: the child must not run the test process's clean-up.
     EXPECT_EXIT(withTheTable(), ::testing::ExitedWithCode(0), "");
 }
 

@@ -499,7 +499,7 @@ TEST_F(MappingCalls, AHandleOfAnotherKindIsRefused) {
 
 // With no descriptor left to the process, the calls that need one of their own fail with the
 // system's reason, in a child whose descriptor limit is what it has open. Children here end with
-// _exit, so that they do not run the test process's clean-up (its scratch folder is shared).
+// endChild, so that they do not run the test process's clean-up (its scratch folder is shared).
 TEST_F(MappingCalls, NoDescriptorLeftGivesTooManyOpenFiles) {
     const MappedFile mapped(patternBytes(120));
     ASSERT_TRUE(mapped.ok());
@@ -508,6 +508,7 @@ TEST_F(MappingCalls, NoDescriptorLeftGivesTooManyOpenFiles) {
     const auto withoutDescriptors = [file, mapping] {
         rlimit limit{};
         getrlimit(RLIMIT_NOFILE, &limit);
+        const rlimit before = limit;
         int highest = 0;
         for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
             highest = std::max(highest, std::stoi(entry.path().filename().string()));
@@ -523,7 +524,10 @@ TEST_F(MappingCalls, NoDescriptorLeftGivesTooManyOpenFiles) {
         SetLastError(sentinel);
         const bool viewRefused = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) == nullptr &&
                                  GetLastError() == ERROR_TOO_MANY_OPEN_FILES;
-        _exit(mappingRefused && viewRefused ? 0 : 1);
+        // The limit lifted again, so that a build that counts what the tests reach can write the
+        // child's counts.
+        setrlimit(RLIMIT_NOFILE, &before);
+        endChild(mappingRefused && viewRefused ? 0 : 1);
     };
     EXPECT_EXIT(withoutDescriptors(), ::testing::ExitedWithCode(0), "");
 }
@@ -645,7 +649,7 @@ TEST_F(MappingCalls, AViewTheAddressSpaceCannotHoldFailsWithItsCode) {
         setrlimit(RLIMIT_AS, &limit);
         SetLastError(sentinel);
         const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-        _exit(view == nullptr && GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1);
+        endChild(view == nullptr && GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1);
     };
     EXPECT_EXIT(viewInASmallAddressSpace(), ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(CloseHandle(mapping));

@@ -181,14 +181,14 @@ TEST(VersionInfo, ModuleFileNameWithoutProcFailsWithTheReason) {
         if (unshare(CLONE_NEWNS) != 0 ||
             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0) {
-            _exit(2);
+            endChild(2);
         }
         wchar_t path[64];
         SetLastError(0);
         const DWORD length = GetModuleFileNameW(nullptr, path, 64);
-        _exit(length == 0 && GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : 1);
+        endChild(length == 0 && GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : 1);
     };
-    // _exit: the child must not run the test process's clean-up (its scratch folder is shared).
+    // endChild: the child must not run the test process's clean-up (its scratch folder is shared).
     EXPECT_EXIT(withoutProc(), ::testing::ExitedWithCode(0), "");
 }
 #endif

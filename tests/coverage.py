@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Vexmoor Radio Group
+#
+# SPDX-License-Identifier: MIT
+
+"""What the tests reach of the program's own code (app/, report/, store/, platform/), in a build
+made with VXSTATS_COVERAGE=ON.
+
+  coverage.py prepare BUILD   before the tests: every count of the program's code set to none, in
+                              a file that every account may write, so that the program's runs as
+                              other accounts add theirs (gcov takes an empty file for a new one)
+  coverage.py report BUILD    after the tests: each file's lines and branches taken, and the lines
+                              no test takes"""
+import json
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+
+root = pathlib.Path(__file__).resolve().parent.parent
+product = ["app", "report", "store", "platform"]
+
+
+def prepare(build):
+    for notes in build.rglob("*.gcno"):
+        counts = notes.with_suffix(".gcda")
+        counts.unlink(missing_ok=True)
+        counts.touch()
+        # Only the file is open to every account: its folder stays root's, so nothing else can
+        # be put there, and all it may hold is counts.
+        counts.chmod(0o666)
+
+
+# gcovr's text table: each file's lines, lines taken, percentage and the lines not taken.
+row = re.compile(r"^(\S+)\s+(\d+)\s+(\d+)\s+\d+%\s*(.*)$")
+
+
+def untaken_lines(table):
+    untaken = {}
+    for line in table.splitlines():
+        found = row.match(line)
+        if found and found.group(4):
+            untaken[found.group(1)] = found.group(4)
+    return untaken
+
+
+def fraction(taken, total):
+    if total == 0:
+        return "-"
+    return f"{100.0 * taken / total:5.1f} % ({taken}/{total})"
+
+
+def report(build):
+    # Branches the compiler adds for what the source does not say (exceptions thrown from calls,
+    # and those it proves never taken) are not counted.
+    with tempfile.TemporaryDirectory() as scratch:
+        summary = pathlib.Path(scratch) / "summary.json"
+        table = pathlib.Path(scratch) / "lines.txt"
+        filters = [f"--filter={root / part}/" for part in product]
+        subprocess.run(["gcovr", f"--root={root}", *filters, "--exclude-unreachable-branches",
+                        "--exclude-throw-branches", f"-j{os.cpu_count() or 1}",
+                        f"--json-summary={summary}", f"--txt={table}", str(build)],
+                       check=True, cwd=root)
+        files = json.loads(summary.read_text())["files"]
+        untaken = untaken_lines(table.read_text())
+    width = max(len(file["filename"]) for file in files)
+    print(f"{'File':<{width}}  {'Lines taken':<22}  Branches taken")
+    totals = [0, 0, 0, 0]
+    for file in sorted(files, key=lambda file: file["filename"]):
+        counts = [file["line_covered"], file["line_total"], file["branch_covered"],
+                  file["branch_total"]]
+        totals = [total + count for total, count in zip(totals, counts)]
+        print(f"{file['filename']:<{width}}  {fraction(*counts[:2]):<22}  {fraction(*counts[2:])}")
+    print(f"{'All':<{width}}  {fraction(*totals[:2]):<22}  {fraction(*totals[2:])}")
+    if untaken:
+        print("Lines no test takes:")
+        for name, lines in sorted(untaken.items()):
+            print(f"    {name}: {lines}")
+
+
+if len(sys.argv) != 3 or sys.argv[1] not in ("prepare", "report"):
+    sys.exit("usage: coverage.py prepare|report BUILD")
+build = pathlib.Path(sys.argv[2]).resolve()
+if sys.argv[1] == "prepare":
+    prepare(build)
+else:
+    report(build)
