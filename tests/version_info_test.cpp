@@ -262,6 +262,22 @@ TEST(VersionInfo, ABlockCutToTheBufferHoldsOnlyWhatFits) {
     EXPECT_EQ(std::string(tiny, 3), "###");
 }
 
+// No file named: both calls refuse it with ERROR_INVALID_PARAMETER, clear the size query's handle
+// and write nothing into the caller's buffer.
+TEST(VersionInfo, NoFileNamedIsRefused) {
+    DWORD handle = 7;
+    SetLastError(0);
+    EXPECT_EQ(GetFileVersionInfoSizeW(nullptr, &handle), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(handle, 0u);
+    char block[64];
+    std::memset(block, '#', sizeof block);
+    SetLastError(0);
+    EXPECT_FALSE(GetFileVersionInfoW(nullptr, 0, sizeof block, block));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(std::string(block, sizeof block), std::string(sizeof block, '#'));
+}
+
 // A block whose last text ends exactly at its recorded end, right before a page that cannot be
 // read: a value that is not there is not found, and nothing past the block is read. Reading the
 // block leaves no descriptor open.

@@ -93,7 +93,9 @@ EntryLook::EntryLook(std::string name, bool follow)
         mountRoot = (mount.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0
                         ? (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0
                         : !followLink && ::stat(folderOf(path).c_str(), &folder) == 0 &&
+                              // GCOVR_EXCL_START: kernels before 5.8 only
                               makedev(mount.stx_dev_major, mount.stx_dev_minor) != folder.st_dev;
+        // GCOVR_EXCL_STOP
     }
     seen = seam::fstat(descriptor, &entryStatus) == 0;
 }
