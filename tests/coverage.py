@@ -11,7 +11,10 @@ made with VXSTATS_COVERAGE=ON.
                               a file that every account may write, so that the program's runs as
                               other accounts add theirs (gcov takes an empty file for a new one)
   coverage.py report BUILD    after the tests: each file's lines and branches taken, and the lines
-                              no test takes"""
+                              no test takes; fails when a line is neither taken nor marked
+
+A line that no test can take carries a mark that gcovr reads, GCOVR_EXCL_LINE on it or
+GCOVR_EXCL_START and GCOVR_EXCL_STOP around several, with the reason in a few words."""
 import json
 import os
 import pathlib
@@ -75,10 +78,12 @@ def report(build):
         totals = [total + count for total, count in zip(totals, counts)]
         print(f"{file['filename']:<{width}}  {fraction(*counts[:2]):<22}  {fraction(*counts[2:])}")
     print(f"{'All':<{width}}  {fraction(*totals[:2]):<22}  {fraction(*totals[2:])}")
-    if untaken:
-        print("Lines no test takes:")
-        for name, lines in sorted(untaken.items()):
-            print(f"    {name}: {lines}")
+    if totals[0] == totals[1] and not untaken:
+        return 0
+    print("FAIL: lines that no test takes and no mark says none can (GCOVR_EXCL_LINE: why):")
+    for name, lines in sorted(untaken.items()):
+        print(f"    {name}: {lines}")
+    return 1
 
 
 if len(sys.argv) != 3 or sys.argv[1] not in ("prepare", "report"):
@@ -87,4 +92,4 @@ build = pathlib.Path(sys.argv[2]).resolve()
 if sys.argv[1] == "prepare":
     prepare(build)
 else:
-    report(build)
+    sys.exit(report(build))
