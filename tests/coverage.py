@@ -10,11 +10,15 @@ made with VXSTATS_COVERAGE=ON.
   coverage.py prepare BUILD   before the tests: every count of the program's code set to none, in
                               a file that every account may write, so that the program's runs as
                               other accounts add theirs (gcov takes an empty file for a new one)
-  coverage.py report BUILD    after the tests: each file's lines and branches taken, and the lines
-                              no test takes; fails when a line is neither taken nor marked
+  coverage.py report BUILD [--gcov PROGRAM] [PART...]
+                              after the tests: each file's lines and branches taken in the
+                              folders PART (the four by default), and the lines no test takes;
+                              fails when a line is neither taken nor marked. PROGRAM is the gcov
+                              of the build's compiler (MinGW's for a Windows build)
 
 A line that no test can take carries a mark that gcovr reads, GCOVR_EXCL_LINE on it or
 GCOVR_EXCL_START and GCOVR_EXCL_STOP around several, with the reason in a few words."""
+import argparse
 import json
 import os
 import pathlib
@@ -27,8 +31,14 @@ root = pathlib.Path(__file__).resolve().parent.parent
 product = ["app", "report", "store", "platform"]
 
 
+# The folders of a build that hold the program's objects: never the whole tree, as a Windows tree
+# holds a wine prefix, whose drive Z: leads to the whole file system.
+def object_folders(build):
+    return [build / folder for folder in [*product, "tests/seam"] if (build / folder).is_dir()]
+
+
 def prepare(build):
-    for notes in build.rglob("*.gcno"):
+    for notes in (notes for folder in object_folders(build) for notes in folder.rglob("*.gcno")):
         counts = notes.with_suffix(".gcda")
         counts.unlink(missing_ok=True)
         counts.touch()
@@ -56,16 +66,18 @@ def fraction(taken, total):
     return f"{100.0 * taken / total:5.1f} % ({taken}/{total})"
 
 
-def report(build):
+def report(build, gcov, parts):
     # Branches the compiler adds for what the source does not say (exceptions thrown from calls,
     # and those it proves never taken) are not counted.
     with tempfile.TemporaryDirectory() as scratch:
         summary = pathlib.Path(scratch) / "summary.json"
         table = pathlib.Path(scratch) / "lines.txt"
-        filters = [f"--filter={root / part}/" for part in product]
-        subprocess.run(["gcovr", f"--root={root}", *filters, "--exclude-unreachable-branches",
-                        "--exclude-throw-branches", f"-j{os.cpu_count() or 1}",
-                        f"--json-summary={summary}", f"--txt={table}", str(build)],
+        filters = [f"--filter={root / part}/" for part in parts]
+        objects = [str(folder) for folder in object_folders(build)]
+        subprocess.run(["gcovr", f"--root={root}", *filters, f"--gcov-executable={gcov}",
+                        "--exclude-unreachable-branches", "--exclude-throw-branches",
+                        f"-j{os.cpu_count() or 1}", f"--json-summary={summary}",
+                        f"--txt={table}", *objects],
                        check=True, cwd=root)
         files = json.loads(summary.read_text())["files"]
         untaken = untaken_lines(table.read_text())
@@ -86,10 +98,13 @@ def report(build):
     return 1
 
 
-if len(sys.argv) != 3 or sys.argv[1] not in ("prepare", "report"):
-    sys.exit("usage: coverage.py prepare|report BUILD")
-build = pathlib.Path(sys.argv[2]).resolve()
-if sys.argv[1] == "prepare":
-    prepare(build)
+arguments = argparse.ArgumentParser(description="What the tests reach of the program's code.")
+arguments.add_argument("action", choices=["prepare", "report"])
+arguments.add_argument("build", type=pathlib.Path)
+arguments.add_argument("--gcov", default="gcov")
+arguments.add_argument("parts", nargs="*", metavar="PART")
+given = arguments.parse_intermixed_args()
+if given.action == "prepare":
+    prepare(given.build.resolve())
 else:
-    sys.exit(report(build))
+    sys.exit(report(given.build.resolve(), given.gcov, given.parts or product))
