@@ -22,7 +22,7 @@ ModeAccess accessFor(FileMap::Mode mode) {
     case FileMap::CopyOnWrite:
         return {FILE_MAP_COPY, GENERIC_READ | GENERIC_WRITE, SEC_COMMIT | PAGE_WRITECOPY};
     }
-    return {0, 0, SEC_COMMIT};
+    return {0, 0, SEC_COMMIT}; // GCOVR_EXCL_LINE: every mode is one of the three above
 }
 
 DWORD highWord(std::uint64_t value) {

@@ -296,6 +296,49 @@ TEST_F(Attachment, SnapshotGivesUpWhenItsFileCannotBeMeasured) {
     delete statistics;
 }
 
+// A file cut after the copies agreed, before it is measured once more: the record the copies hold
+// is no longer the file's, and the snapshot gives up with the reason rather than show it.
+TEST_F(Attachment, SnapshotGivesUpWhenItsFileIsCutAfterTheCopies) {
+    writeFile(fileName, patternBytes(recordSize));
+    VXStatistics* statistics = obtain();
+    ASSERT_TRUE(VXStatistics::isShared(statistics));
+    streams.clear();
+    seam::resetSeam();
+    bool cut = false;
+    seam::beforeCall(seam::Call::GetFileSize,
+                     [&cut](unsigned) { cut = cut || cutFileUnderItsViews(fileName, 60); });
+    VXStatistics snapshot;
+    EXPECT_FALSE(VXStatistics::takeSnapshot(*statistics, snapshot));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(seam::callCount(seam::Call::CopyFromView), 2u); // two copies agreed before the cut
+    EXPECT_EQ(visible(streams.err()),
+              visible("Cannot open statistics file: " + systemText(ERROR_FILE_INVALID)));
+    EXPECT_EQ(streams.out(), usingMemory);
+    seam::resetSeam();
+    delete statistics;
+}
+
+// A private record (nothing could be attached) is copied as it stands, from memory: two copies
+// that agree, no file measured and nothing said.
+TEST_F(Attachment, SnapshotOfAPrivateRecordCopiesItAsItStands) {
+    std::filesystem::create_directory(fileName);
+    VXStatistics* statistics = obtain();
+    ASSERT_FALSE(VXStatistics::isShared(statistics));
+    const std::string content = patternBytes(recordSize, 3);
+    std::memcpy(reinterpret_cast<unsigned char*>(statistics), content.data(), recordSize);
+    streams.clear();
+    seam::resetSeam();
+    VXStatistics snapshot;
+    EXPECT_TRUE(VXStatistics::takeSnapshot(*statistics, snapshot));
+    EXPECT_EQ(std::memcmp(&snapshot, content.data(), recordSize), 0);
+    EXPECT_EQ(seam::callCount(seam::Call::CopyFromView), 2u);
+    EXPECT_EQ(seam::callCount(seam::Call::GetFileSize), 0u);
+    EXPECT_EQ(streams.out(), "");
+    EXPECT_EQ(streams.err(), "");
+    seam::resetSeam();
+    delete statistics;
+}
+
 // A file cut while its record is copied and written back before it is measured (a controller
 // that rewrites its file from scratch, met at that moment): only the copies meet the cut. They
 // read the record through the file, which gives them less than the record, and the snapshot gives

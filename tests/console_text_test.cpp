@@ -47,16 +47,16 @@ TEST(Console, ABoxThatCannotBeWrittenNeverGivesAStaleReason) {
     const auto showBox = [] {
         // Opened afresh, the stream has no orientation yet (the test's own output gave it one).
         if (std::freopen("/dev/null", "w", stdout) == nullptr || std::fwide(stdout, 1) <= 0) {
-            _exit(2);
+            endChild(2);
         }
         // The premise: the stream refuses bytes and leaves errno as it was.
         errno = ENOENT;
         if (std::fwrite("x", 1, 1, stdout) != 0 || errno != ENOENT) {
-            _exit(3);
+            endChild(3);
         }
         SetLastError(0xDEADBEEF);
         const int result = MessageBoxA(nullptr, "text", "caption", MB_ICONWARNING);
-        _exit(result == 0 && GetLastError() == ERROR_GEN_FAILURE ? 0 : 1);
+        endChild(result == 0 && GetLastError() == ERROR_GEN_FAILURE ? 0 : 1);
     };
     EXPECT_EXIT(showBox(), ::testing::ExitedWithCode(0), "");
 }

@@ -44,7 +44,7 @@ int withProc(bool procMounted, const std::function<int()>& check) {
                             mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                             mount("tmpfs", "/proc", "tmpfs", 0, nullptr) == 0 &&
                             access("/proc/self/fd", F_OK) != 0;
-        _exit(hidden ? check() : 100);
+        endChild(hidden ? check() : 100);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -145,7 +145,7 @@ struct WaitingWriter {
         }
         writer = fork();
         if (writer == 0) {
-            _exit(open(fifo.c_str(), O_WRONLY) == -1 ? 2 : 0);
+            endChild(open(fifo.c_str(), O_WRONLY) == -1 ? 2 : 0);
         }
         usleep(20000); // into its open
     }
@@ -243,6 +243,53 @@ TEST(EntryLookWithoutProc, AnOpenLeftUnfinishedLeavesNothingBehind) {
     }
 }
 
+// Without /proc, a name in a folder that another account owns (and so may change what the name
+// leads to) is not opened again, also when that folder is closed to everyone else: the open is
+// refused with "access denied" and nothing is opened or cut. A folder of the user's own that
+// others may write is refused likewise, unless it is sticky and the entry is the user's.
+TEST(EntryLookWithoutProc, ANameWhoseFolderAnotherAccountMayChangeIsNotOpenedAgain) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to hide /proc and to give a folder to another account";
+    }
+    const ScopedWorkDirectory folder;
+    const struct {
+        const char* name;
+        uid_t owner;
+        fs::perms mode;
+        bool opened;
+    } rows[] = {
+        {"another account's folder", 4242,
+         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+             fs::perms::others_read | fs::perms::others_exec,
+         false},
+        {"root's folder that others may write", 0, fs::perms::all, false},
+        {"root's sticky folder that others may write", 0, fs::perms::all | fs::perms::sticky_bit,
+         true},
+        {"root's folder that only root may write", 0, fs::perms::owner_all | fs::perms::others_exec,
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::create_directory("theirs");
+        writeFile("theirs/name", "looked at");
+        ASSERT_EQ(chown("theirs", row.owner, row.owner), 0);
+        fs::permissions("theirs", row.mode);
+        const int failures = withProc(false, [&row] {
+            const standin::EntryLook look("theirs/name", false);
+            int failed = !look.found();
+            const int opened = look.open(O_RDWR | O_TRUNC);
+            failed += row.opened ? opened == -1 : opened != -1 || errno != EACCES;
+            if (opened != -1) {
+                close(opened);
+            }
+            failed += readFile("theirs/name") != (row.opened ? "" : "looked at");
+            return failed;
+        });
+        EXPECT_EQ(failures, 0);
+        fs::remove_all("theirs");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ProcMountedOrNot, EntryLookTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& row) {
                              return row.param ? std::string("WithProc")
@@ -271,7 +318,7 @@ TEST(EntryLookFakeProc, WhatLiesAtProcIsNoWayToAnotherEntry) {
                                  mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                                  mount("tmpfs", "/proc", "tmpfs", 0, nullptr) == 0;
             if (!mounted) {
-                _exit(100);
+                endChild(100);
             }
             // Every descriptor number the look may take leads to the decoy.
             fs::create_directories("/proc/self/fd");
@@ -298,7 +345,7 @@ TEST(EntryLookFakeProc, WhatLiesAtProcIsNoWayToAnotherEntry) {
                     close(opened);
                 }
             }
-            _exit(failed);
+            endChild(failed);
         }
         int status = 0;
         waitpid(child, &status, 0);

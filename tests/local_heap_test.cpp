@@ -33,6 +33,20 @@ TEST(LocalHeap, AnImpossibleBlockIsRefused) {
     EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
 }
 
+// Only fixed blocks are handed out: a movable one (LMEM_MOVEABLE, 0x2), on Windows a handle and
+// not the block's address, or any other flag, is refused with nothing allocated, so that no
+// caller takes a handle for memory.
+TEST(LocalHeap, OnlyFixedBlocksAreHandedOut) {
+    seam::resetSeam();
+    for (const UINT flags : {0x2u, 0x2u | LMEM_ZEROINIT, 0x1000u, 0x80u}) {
+        SetLastError(0);
+        EXPECT_EQ(LocalAlloc(flags, 16), nullptr) << "flags " << flags;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << "flags " << flags;
+        EXPECT_EQ(seam::heldLocalBlocks(), 0u) << "flags " << flags;
+    }
+    seam::resetSeam();
+}
+
 // A free that fails leaves the block with its owner: it is handed back, still held, with the
 // reason, so that the owner can free it later.
 TEST(LocalHeap, AFreeThatFailsHandsTheBlockBack) {

@@ -315,6 +315,18 @@ TEST(UserLocale, LcAllOverridesLcTimeWhichOverridesLang) {
     EXPECT_EQ(longDate(time).text, "jeudi 5 mars 2026");
     setenv("LC_ALL", "C", 1);
     EXPECT_EQ(longDate(time).text, "Thursday, March 5, 2026");
+    // An empty value counts as none; with none at all, the portable locale.
+    setenv("LC_ALL", "", 1);
+    setenv("LC_TIME", "", 1);
+    setenv("LANG", "de_DE.UTF-8", 1);
+    EXPECT_EQ(longDate(time).text, "Donnerstag, 5. M\xC3\xA4rz 2026");
+    setenv("LANG", "", 1);
+    EXPECT_EQ(longDate(time).text, "Thursday, March 5, 2026");
+    EXPECT_EQ(timeOfDay(time).text, "1:04:15 PM");
+    for (const char* name : names) {
+        unsetenv(name);
+    }
+    EXPECT_EQ(longDate(time).text, "Thursday, March 5, 2026");
     for (int i = 0; i < 3; ++i) {
         if (saved[i] != nullptr) {
             setenv(names[i], values[i].c_str(), 1);
@@ -536,12 +548,12 @@ TEST(UserLocale, ReadsGlibcsAliasTableAsGlibcDoes) {
             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", "/usr/share/locale", "tmpfs", 0, nullptr) != 0) {
             std::fprintf(stderr, "no folder of its own for the table\n");
-            _exit(2);
+            endChild(2);
         }
         writeFile("/usr/share/locale/locale.alias", table);
         if (readFile("/usr/share/locale/locale.alias") != table) {
             std::fprintf(stderr, "the table is not in glibc's place\n");
-            _exit(2);
+            endChild(2);
         }
         int wrong = 0;
         for (const auto& row : rows) {
@@ -552,9 +564,9 @@ TEST(UserLocale, ReadsGlibcsAliasTableAsGlibcDoes) {
                 wrong = 1;
             }
         }
-        _exit(wrong);
+        endChild(wrong);
     };
-    // _exit: the child must not run the test process's clean-up.
+    // endChild: the child must not run the test process's clean-up.
     EXPECT_EXIT(withTheTable(), ::testing::ExitedWithCode(0), "");
 }
 

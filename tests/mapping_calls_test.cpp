@@ -499,7 +499,7 @@ TEST_F(MappingCalls, AHandleOfAnotherKindIsRefused) {
 
 // With no descriptor left to the process, the calls that need one of their own fail with the
 // system's reason, in a child whose descriptor limit is what it has open. Children here end with
-// _exit, so that they do not run the test process's clean-up (its scratch folder is shared).
+// endChild, so that they do not run the test process's clean-up (its scratch folder is shared).
 TEST_F(MappingCalls, NoDescriptorLeftGivesTooManyOpenFiles) {
     const MappedFile mapped(patternBytes(120));
     ASSERT_TRUE(mapped.ok());
@@ -508,6 +508,7 @@ TEST_F(MappingCalls, NoDescriptorLeftGivesTooManyOpenFiles) {
     const auto withoutDescriptors = [file, mapping] {
         rlimit limit{};
         getrlimit(RLIMIT_NOFILE, &limit);
+        const rlimit before = limit;
         int highest = 0;
         for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
             highest = std::max(highest, std::stoi(entry.path().filename().string()));
@@ -523,7 +524,10 @@ TEST_F(MappingCalls, NoDescriptorLeftGivesTooManyOpenFiles) {
         SetLastError(sentinel);
         const bool viewRefused = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) == nullptr &&
                                  GetLastError() == ERROR_TOO_MANY_OPEN_FILES;
-        _exit(mappingRefused && viewRefused ? 0 : 1);
+        // The limit lifted again, so that a build that counts what the tests reach can write the
+        // child's counts.
+        setrlimit(RLIMIT_NOFILE, &before);
+        endChild(mappingRefused && viewRefused ? 0 : 1);
     };
     EXPECT_EXIT(withoutDescriptors(), ::testing::ExitedWithCode(0), "");
 }
@@ -624,6 +628,55 @@ TEST_F(MappingCalls, AStatusThatCannotBeHadFailsTheCallWithTheReason) {
     EXPECT_TRUE(CloseHandle(file));
 }
 
+// A protection other than reading, writing or copy-on-write (no access, or execution) is none the
+// program asks for: it is refused with ERROR_INVALID_PARAMETER, and the file is neither grown nor
+// held.
+TEST_F(MappingCalls, AProtectionOtherThanReadWriteOrCopyIsRefused) {
+    HANDLE file = openAlways("stats.dat");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    for (const DWORD protection : {0x01u, 0x10u, 0x20u, 0x40u, 0u}) {
+        const unsigned before = openDescriptors();
+        SetLastError(sentinel);
+        EXPECT_EQ(CreateFileMappingA(file, nullptr, SEC_COMMIT | protection, 0, 120, nullptr),
+                  nullptr)
+            << "protection " << protection;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << "protection " << protection;
+        EXPECT_EQ(openDescriptors(), before) << "protection " << protection;
+    }
+    EXPECT_EQ(std::filesystem::file_size("stats.dat"), 0u);
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+// A name that someone keeps making between each look at it and the create, and that is gone
+// again at the next look, is looked at three times; then the create gives up with the reason
+// and keeps no descriptor.
+TEST_F(MappingCalls, ACreateThatKeepsMeetingNewcomersGivesUp) {
+    seam::resetSeam();
+    const unsigned before = openDescriptors();
+    seam::failSystemCall(seam::SystemCall::Open, EEXIST, 1, true);
+    SetLastError(sentinel);
+    HANDLE file = openAlways("stats.dat");
+    seam::resetSeam();
+    EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_FALSE(std::filesystem::exists("stats.dat"));
+}
+
+// Memory that lies past a view's end, in the view's last page, is no view: it is copied as it is,
+// not read through the view's file, which ends before it.
+TEST_F(MappingCalls, CopyFromViewCopiesMemoryPastAViewsEndAsItIs) {
+    const MappedFile mapped(patternBytes(120));
+    ASSERT_TRUE(mapped.ok());
+    const auto* pastTheEnd = static_cast<const unsigned char*>(mapped.view) + 200;
+    const std::string memory(reinterpret_cast<const char*>(pastTheEnd), 16);
+    std::string copy(16, 'x');
+    SetLastError(sentinel);
+    EXPECT_TRUE(copyFromView(copy.data(), pastTheEnd, copy.size()));
+    EXPECT_EQ(GetLastError(), sentinel);
+    EXPECT_EQ(copy, memory);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VX_UNDER_ASAN 1
 #elif defined(__has_feature)
@@ -645,7 +698,7 @@ TEST_F(MappingCalls, AViewTheAddressSpaceCannotHoldFailsWithItsCode) {
         setrlimit(RLIMIT_AS, &limit);
         SetLastError(sentinel);
         const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-        _exit(view == nullptr && GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1);
+        endChild(view == nullptr && GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1);
     };
     EXPECT_EXIT(viewInASmallAddressSpace(), ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(CloseHandle(mapping));

@@ -612,7 +612,7 @@ TEST_F(PlantedObject, AnObjectOfAnySizeShowsItsRecord) {
         const rlimit bounded{limit, limit};
         setrlimit(RLIMIT_AS, &bounded);
         void* whole = mmap(nullptr, objectSize, PROT_READ, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        _exit(whole == MAP_FAILED ? 0 : 1);
+        endChild(whole == MAP_FAILED ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(probe, &status, 0), probe);
@@ -770,7 +770,7 @@ TEST(PlantedFileEntry, ALinkIsFollowedForReadingOnly) {
                 reader = fork();
                 if (reader == 0) {
                     const int end = open(target.c_str(), O_RDONLY);
-                    _exit(end == -1 ? 2 : 0);
+                    endChild(end == -1 ? 2 : 0);
                 }
                 ASSERT_GT(reader, 0);
                 break;

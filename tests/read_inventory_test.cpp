@@ -149,9 +149,14 @@ TEST_F(ReadInventory, EverythingARunReadsIsListed) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "another account's object needs root";
     }
-    const Inventory inventory = readInventory();
+    Inventory inventory = readInventory();
     ASSERT_GT(inventory.files.size(), 5U) << "the inventory's files were not found";
     ASSERT_GT(inventory.variables.size(), 2U) << "the inventory's variables were not found";
+#ifdef VX_COVERAGE
+    // A program instrumented for the tests' coverage writes its counts as it ends.
+    inventory.files.emplace_back("*.gcda");
+    inventory.variables.emplace_back("GCOV_*");
+#endif
     const Scenario scenarios[] = {
         {"C", {{"LC_ALL", "C"}}, recordFile, R"(exec "$0")"},
         {"a locale with no set named",

@@ -181,14 +181,14 @@ TEST(VersionInfo, ModuleFileNameWithoutProcFailsWithTheReason) {
         if (unshare(CLONE_NEWNS) != 0 ||
             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0) {
-            _exit(2);
+            endChild(2);
         }
         wchar_t path[64];
         SetLastError(0);
         const DWORD length = GetModuleFileNameW(nullptr, path, 64);
-        _exit(length == 0 && GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : 1);
+        endChild(length == 0 && GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : 1);
     };
-    // _exit: the child must not run the test process's clean-up (its scratch folder is shared).
+    // endChild: the child must not run the test process's clean-up (its scratch folder is shared).
     EXPECT_EXIT(withoutProc(), ::testing::ExitedWithCode(0), "");
 }
 #endif
@@ -260,6 +260,22 @@ TEST(VersionInfo, ABlockCutToTheBufferHoldsOnlyWhatFits) {
     EXPECT_FALSE(GetFileVersionInfoW(path.c_str(), 0, sizeof tiny, tiny));
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(std::string(tiny, 3), "###");
+}
+
+// No file named: both calls refuse it with ERROR_INVALID_PARAMETER, clear the size query's handle
+// and write nothing into the caller's buffer.
+TEST(VersionInfo, NoFileNamedIsRefused) {
+    DWORD handle = 7;
+    SetLastError(0);
+    EXPECT_EQ(GetFileVersionInfoSizeW(nullptr, &handle), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(handle, 0u);
+    char block[64];
+    std::memset(block, '#', sizeof block);
+    SetLastError(0);
+    EXPECT_FALSE(GetFileVersionInfoW(nullptr, 0, sizeof block, block));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(std::string(block, sizeof block), std::string(sizeof block, '#'));
 }
 
 // A block whose last text ends exactly at its recorded end, right before a page that cannot be

@@ -167,8 +167,10 @@ int formatPart(Part part, LCID locale, const SYSTEMTIME* stamp, LPCSTR picture, 
         const icu::DateFormat* format =
             part == Part::Date ? formatters.date.get() : formatters.time.get();
         if (format == nullptr) {
+            // GCOVR_EXCL_START: ICU makes en_US's formats, short of memory
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
+            // GCOVR_EXCL_STOP
         }
         icu::UnicodeString unicode;
         format->format(part == Part::Date ? dayStart(*stamp) : timeOfDay(*stamp), unicode);

@@ -144,8 +144,10 @@ bool copyFromView(void* copy, const void* view, std::size_t bytes, HANDLE ownFil
     // Installed once and kept, first in line.
     static void* const handler = AddVectoredExceptionHandler(1, onFault);
     if (handler == nullptr) {
+        // GCOVR_EXCL_START: only a heap that cannot spare the entry, at the first copy
         SetLastError(ERROR_NOT_ENOUGH_MEMORY); // the handler's entry could not be allocated
         return false;
+        // GCOVR_EXCL_STOP
     }
     if (guardedCopy(copy, view, bytes) == 0) {
         SetLastError(ERROR_FILE_INVALID);

@@ -35,6 +35,7 @@ std::size_t backingReadMost = 0; // 0: no limit
 struct SystemCallRule {
     int error = 0;
     unsigned callsLeft = 0; // the call that brings it to 0 fails; 0: none will
+    bool onward = false;    // and every one after it
 };
 std::array<SystemCallRule, static_cast<std::size_t>(SystemCall::Count)> systemCallRules;
 
@@ -79,8 +80,8 @@ void failCall(Call call, DWORD code, unsigned nth, bool once) {
     rules[indexOf(call)] = FailureRule{true, code, nth, once};
 }
 
-void failSystemCall(SystemCall call, int error, unsigned nth) {
-    systemCallRules[static_cast<std::size_t>(call)] = SystemCallRule{error, nth};
+void failSystemCall(SystemCall call, int error, unsigned nth, bool onward) {
+    systemCallRules[static_cast<std::size_t>(call)] = SystemCallRule{error, nth, onward};
 }
 
 void beforeCall(Call call, std::function<void(unsigned count)> action) {
@@ -174,6 +175,7 @@ bool systemCallFails(SystemCall call) {
     if (rule.callsLeft == 0 || --rule.callsLeft != 0) {
         return false;
     }
+    rule.callsLeft = rule.onward ? 1 : 0;
     errno = rule.error;
     return true;
 }

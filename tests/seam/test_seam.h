@@ -49,8 +49,8 @@ inline const char* nameOf(Call call) {
 void failCall(Call call, DWORD code, unsigned nth = 1, bool once = false);
 
 // The nth call of the stand-in's system call `call` from now on (counting from 1) fails with
-// errno `error`, and only that one; natively only.
-void failSystemCall(SystemCall call, int error, unsigned nth = 1);
+// errno `error`: only that one, or with `onward` every one from it on; natively only.
+void failSystemCall(SystemCall call, int error, unsigned nth = 1, bool onward = false);
 
 // Runs `action` at each call of `call` (but a failed one), before the call does its work, with
 // the call's count: for a test that changes the world between two calls.

@@ -31,6 +31,24 @@ constexpr bool sanitized = true;
 constexpr bool sanitized = false;
 #endif
 
+#ifndef _WIN32
+#include <unistd.h>
+
+#ifdef VX_COVERAGE
+extern "C" void __gcov_dump();
+#endif
+
+// Ends a test's child process at once, as _exit does, so that it runs none of the test process's
+// clean-up; in a build that counts what the tests reach, the child's counts are written first,
+// as an exit would.
+[[noreturn]] inline void endChild(int status) {
+#ifdef VX_COVERAGE
+    __gcov_dump();
+#endif
+    _exit(status);
+}
+#endif
+
 constexpr SYSTEMTIME stamp(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0,
                            WORD second = 0, WORD milliseconds = 0, WORD dayOfWeek = 0) {
     return SYSTEMTIME{year, month, dayOfWeek, day, hour, minute, second, milliseconds};
