@@ -275,7 +275,7 @@ TEST(EntryLookWithoutProc, ANameWhoseFolderAnotherAccountMayChangeIsNotOpenedAga
         ASSERT_EQ(chown("theirs", row.owner, row.owner), 0);
         fs::permissions("theirs", row.mode);
         const int failures = withProc(false, [&row] {
-            const standin::EntryLook look("theirs/name", false);
+            const standin::EntryLook look("theirs/name", false, false);
             int failed = !look.found();
             const int opened = look.open(O_RDWR | O_TRUNC);
             failed += row.opened ? opened == -1 : opened != -1 || errno != EACCES;
