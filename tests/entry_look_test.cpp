@@ -355,4 +355,38 @@ TEST(EntryLookFakeProc, WhatLiesAtProcIsNoWayToAnotherEntry) {
     }
 }
 
+// A file bind-mounted on the name is a mount's root. A look that stops at mounts asks nothing of
+// it (its file system may never answer) and says it could not be seen, with EACCES; any other
+// look sees the file. Both know it is a mount.
+TEST(EntryLookAtAMount, StopsOnlyWhenAsked) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to mount in a namespace of its own";
+    }
+    const ScopedWorkDirectory folder;
+    writeFile("mounted", "mounted");
+    writeFile("name", "under the mount");
+    const pid_t child = fork();
+    if (child == 0) {
+        // The premise (100): the file is mounted on the name, in a namespace of the child's own.
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("mounted", "name", nullptr, MS_BIND, nullptr) != 0 ||
+            readFile("name") != "mounted") {
+            endChild(100);
+        }
+        int failed = 0;
+        errno = 0;
+        const standin::EntryLook stopped("name", false, true);
+        failed += stopped.found() || errno != EACCES || !stopped.mountedOn();
+        const standin::EntryLook looked("name", false, false);
+        failed += !looked.found() || !looked.mountedOn() || looked.status().st_size != 7;
+        endChild(failed);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 100) << "the file could not be mounted on the name";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 } // namespace

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,8 +93,6 @@ EntryLook::EntryLook(std::string name, bool follow, bool stopAtMount)
     if (told && (mount.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
         mountRoot = (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
         if (mountRoot && stopAtMount) {
-            entryStatus.st_dev = makedev(mount.stx_dev_major, mount.stx_dev_minor);
-            entryStatus.st_ino = mount.stx_ino;
             errno = EACCES;
             return;
         }
@@ -103,24 +100,12 @@ EntryLook::EntryLook(std::string name, bool follow, bool stopAtMount)
         return;
     }
     // A kernel that cannot say (before Linux 5.8), or a statx refused (a container's system call
-    // filter), leaves the device to tell a mount on the name: another than its folder's.
+    // filter), leaves the device to tell a mount on the name: another than its folder's. (What a
+    // link leads to may lie anywhere.)
     seen = seam::fstat(descriptor, &entryStatus) == 0;
     struct stat folder {};
-    mountRoot = seen && ::stat(folderOf(resolvedPath()).c_str(), &folder) == 0 &&
+    mountRoot = seen && !followLink && ::stat(folderOf(path).c_str(), &folder) == 0 &&
                 entryStatus.st_dev != folder.st_dev;
-}
-
-// The entry's own path: the name, or with a link followed, where the link leads, as the kernel
-// names the look's descriptor (no file system is asked for that).
-std::string EntryLook::resolvedPath() const {
-    if (!followLink) {
-        return path;
-    }
-    char target[PATH_MAX];
-    const std::string own = "/proc/self/fd/" + std::to_string(descriptor);
-    const ssize_t length = ::readlink(own.c_str(), target, sizeof target - 1);
-    return length > 0 && target[0] == '/' ? std::string(target, static_cast<std::size_t>(length))
-                                          : path;
 }
 
 EntryLook::~EntryLook() {

@@ -48,7 +48,6 @@ class EntryLook {
 
   private:
     int reopenByName(int flags) const;
-    std::string resolvedPath() const;
 
     std::string path;
     bool followLink;
