@@ -175,30 +175,40 @@ echo "$name: ICU $icu_version's notices are its licence file's, section for sect
 # names), and each notices file holds their licence files, exceptions and public-domain
 # statements word for word (tests/toolchain-notices.py).
 "$root/tests/toolchain-notices.py" sources "$bom" >"$work/toolchain.txt"
-# Only the upstream tarball is read: a version whose Debian files the mirror lacks will do.
+# Only the upstream tarball is read: a version whose Debian files the mirror lacks will do, and
+# so will another Debian version of the same upstream one (a security update's tarball is the
+# release's, which a mirror may hold only in the release's pool).
 while read -r wanted; do
     folder=$work/toolchain/$wanted
     mkdir -p "$folder"
-    (cd "$folder" && apt_source source --download-only "$wanted") >>"$work/apt.log" 2>&1 || true
-    ls "$folder"/*.orig.tar.* >/dev/null 2>&1 ||
-        { cat "$work/apt.log"; fail "the source $wanted could not be had"; }
+    source=${wanted%%=*}
+    upstream=${wanted#*=}
+    upstream=${upstream#*:}
+    upstream=${upstream%-*}
+    for asked in "$wanted" "$source/bookworm" "$source/trixie"; do
+        (cd "$folder" && apt_source source --download-only "$asked") >>"$work/apt.log" 2>&1 ||
+            true
+        tarball=$(ls "$folder/${source}_$upstream".orig.tar.* 2>/dev/null | grep -v '\.asc$') &&
+            break
+    done
+    [ -n "$tarball" ] || { cat "$work/apt.log"; fail "the source $wanted could not be had"; }
     (
         cd "$folder"
         set -- --no-wildcards-match-slash --wildcards
         case $wanted in
         glibc=*)
-            tar -xJf glibc_*.orig.tar.xz "$@" '*/COPYING.LIB' '*/sysdeps/x86_64/start.S' \
+            tar -xJf "$tarball" "$@" '*/COPYING.LIB' '*/sysdeps/x86_64/start.S' \
                 '*/csu/init.c' '*/sysdeps/x86/abi-note.c' '*/sysdeps/x86_64/crti.S' \
                 '*/sysdeps/x86_64/crtn.S' '*/stdlib/atexit.c'
             ;;
         gcc-*)
             # GCC's upstream tarball is inside Debian's.
-            tar -xzOf gcc-*.orig.tar.gz "$@" '*/gcc-*.tar.xz' |
+            tar -xzOf "$tarball" "$@" '*/gcc-*.tar.xz' |
                 tar -xJf - "$@" '*/COPYING' '*/COPYING3' '*/COPYING.RUNTIME' \
                     '*/libiberty/cp-demangle.c'
             ;;
         mingw-w64=*)
-            tar -xjf mingw-w64_*.orig.tar.bz2 "$@" '*/COPYING' '*/DISCLAIMER.PD' \
+            tar -xjf "$tarball" "$@" '*/COPYING' '*/DISCLAIMER.PD' \
                 '*/COPYING.MinGW-w64-runtime/COPYING.MinGW-w64-runtime.txt' \
                 '*/mingw-w64-libraries/winpthreads/COPYING' '*/mingw-w64-crt' \
                 '*/mingw-w64-libraries/winpthreads/src'
