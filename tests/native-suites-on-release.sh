@@ -20,8 +20,10 @@ trap 'exit 130' INT TERM HUP
 # The tree as it is, without its build trees and packages: the system builds its own.
 mkdir "$work/src"
 tar -C "$root" --exclude=./.git --exclude=./build --exclude=./dist -cf - . | tar -C "$work/src" -xf -
-# The system's compiler cache stays on the host between runs (500 MB at most for each release).
+# The system's compiler cache stays on the host between runs (500 MB at most for each release), its
+# files written with modes of its own, and is used only when root alone can have written it.
 compiler_cache=${VXSTATS_COMPILER_CACHE:-/var/cache/vxstats-ccache}/$1
-mkdir -p "$compiler_cache"
+"$root/scripts/trusted-cache" "$compiler_cache"
 "$chroot" run "$("$chroot" image "$1" test)" --bind "$work:/work" --bind "$compiler_cache:/ccache" \
-    -- env CCACHE_DIR=/ccache CCACHE_MAXSIZE=500M /work/src/tests/debian/native-suites.sh /work/src
+    -- env CCACHE_DIR=/ccache CCACHE_MAXSIZE=500M CCACHE_UMASK=022 \
+    /work/src/tests/debian/native-suites.sh /work/src

@@ -15,8 +15,10 @@
 # - the tar.gz carries every notice of ICU's own licence file (from ICU's source) for what its
 #   program holds of ICU, and the bill gives ICU the licences those name;
 # - every file's bill names the toolchain's code its program carries (the .debs' start files
-#   too) with the licences of that code's sources, and the notices of the zips and the tar.gz
-#   hold those sources' licence files and exceptions word for word;
+#   too) with the licences of that code's sources, in the versions it was built with (mingw-w64's
+#   read from the header of each linked member's source), and the notices of the zips and the
+#   tar.gz hold those sources' licence files, exceptions and public-domain statements word for
+#   word;
 # - signed with a throwaway certificate made here, a program verifies with osslsigncode against
 #   that certificate, and with its signature removed it is the unsigned program bit for bit; the
 #   unsigned release (this one) has neither signatures nor UNSIGNED-SHA256SUMS.
@@ -108,7 +110,8 @@ echo "$name: needs only $needed (up to $newest);" \
 # the bill names (its upstream tarball, fetched here with a private apt configuration, which the
 # notices' generator never reads): every section that covers code or data of the libraries, all
 # but those of files only ICU's build uses, is in the notices word for word, and the bill gives
-# ICU the licences those sections name, none of Debian's packaging (GPL).
+# ICU the licences those sections' own words state (tests/licence_texts.py: a BSD licence told by
+# its conditions, public domain as such), none of Debian's packaging (GPL).
 icu_version=$(python3 - "$bom" "$name" <<'PYTHON'
 import json, sys
 bom = json.load(open(sys.argv[1]))
@@ -126,11 +129,14 @@ case $icu_release in
 13) codename=trixie ;;
 *) fail "the bill names no Debian release for ICU" ;;
 esac
+# Both supported releases' sources: each Debian package's start files are judged by its own
+# release's glibc and GCC.
 mkdir -p "$work/apt/lists/partial" "$work/source"
-for suite in "$codename" "$codename-updates"; do
-    echo "deb-src http://deb.debian.org/debian $suite main"
-done >"$work/apt/sources.list"
-echo "deb-src http://deb.debian.org/debian-security $codename-security main" >>"$work/apt/sources.list"
+for release in "$codename" bookworm trixie; do
+    echo "deb-src http://deb.debian.org/debian $release main"
+    echo "deb-src http://deb.debian.org/debian $release-updates main"
+    echo "deb-src http://deb.debian.org/debian-security $release-security main"
+done | awk '!seen[$0]++' >"$work/apt/sources.list"
 apt_source() {
     apt-get -q -o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null \
         -o Dir::State::Lists="$work/apt/lists" -o APT::Sandbox::User=root "$@"
@@ -138,34 +144,20 @@ apt_source() {
 (apt_source update && cd "$work/source" && apt_source source --download-only "icu=$icu_version") \
     >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "ICU's source $icu_version could not be had"; }
 tar -xzf "$work"/source/icu_*.orig.tar.gz -C "$work/source" icu/LICENSE
-python3 - "$work/source/icu/LICENSE" "$notices" "$icu_licences" <<'PYTHON' || fail "the tar.gz's notices or bill misstate what ICU's licence asks"
+python3 - "$root/tests" "$work/source/icu/LICENSE" "$notices" "$icu_licences" <<'PYTHON' || fail "the tar.gz's notices or bill misstate what ICU's licence asks"
 import re, sys
-upstream, notices, expression = open(sys.argv[1]).read(), open(sys.argv[2]).read(), sys.argv[3]
-# The licences of each section, by its heading, as SPDX names them.
-licences = {
-    "UNICODE, INC. LICENSE AGREEMENT": {"Unicode-DFS-2016"},
-    "ICU License - ICU 1.8.1 to ICU 57.1": {"ICU"},
-    "Chinese/Japanese Word Break Dictionary Data": {"BSD-3-Clause", "NAIST-2003"},
-    "Lao Word Break Dictionary Data": {"BSD-3-Clause"},
-    "Burmese Word Break Dictionary Data": {"BSD-3-Clause"},
-    "Google double-conversion": {"BSD-3-Clause"},
-    "Third-Party Software Licenses": set(),
-    "Time Zone Database": set(),  # in the public domain
-}
+sys.path.insert(0, sys.argv[1])
+from licence_texts import licences_in
+upstream, notices, expression = open(sys.argv[2]).read(), open(sys.argv[3]).read(), sys.argv[4]
+# Each section's licences are read from its own words (a BSD licence by its conditions).
 wanted, failures = set(), 0
 for part in re.split(r"^-{20,}\n", upstream, flags=re.MULTILINE):
     text = part.strip("\n")
     if not text or re.match(r"File: .*\(only for ICU4C\)", text):
         continue
-    heading = text.splitlines()[0]
-    known = [ids for start, ids in licences.items() if heading.startswith(start)]
-    if not known:
-        print(f"ICU's licence has a section this check does not know: {heading}")
-        failures += 1
-        continue
-    wanted |= known[0]
+    wanted |= licences_in(text)
     if text not in notices:
-        print(f"the notices lack ICU's section: {heading}")
+        print(f"the notices lack ICU's section: {text.splitlines()[0]}")
         failures += 1
 given = set(re.split(r"\s+AND\s+", expression.strip("()")))
 if given != wanted:
@@ -176,41 +168,66 @@ PYTHON
 echo "$name: ICU $icu_version's notices are its licence file's, section for section;" \
     "its licences $icu_licences"
 
-# The toolchain's code in each file, against the sources Debian publishes for the versions the
-# bill names (glibc, GCC, mingw-w64; fetched like ICU's): every file's bill names the start files
-# its program carries, with the licences their sources give, and each notices file holds their
-# licence files and exceptions word for word (tests/toolchain-notices.py).
+# The toolchain's code in each file, against the sources Debian publishes for the versions its
+# bill names (glibc, GCC, mingw-w64, each version in a folder of its own; fetched like ICU's):
+# every file's bill names the start files its program carries, with the licences their sources
+# give (mingw-w64's by the header of each member's own source, which its debug information
+# names), and each notices file holds their licence files, exceptions and public-domain
+# statements word for word (tests/toolchain-notices.py).
 "$root/tests/toolchain-notices.py" sources "$bom" >"$work/toolchain.txt"
-# Only the upstream tarball is read: a version whose Debian files the mirror lacks will do.
+# Only the upstream tarball is read: a version whose Debian files the mirror lacks will do, and
+# so will another Debian version of the same upstream one (a security update's tarball is the
+# release's, which a mirror may hold only in the release's pool).
 while read -r wanted; do
-    (cd "$work/source" && apt_source source --download-only "$wanted") >>"$work/apt.log" 2>&1 ||
-        true
-    ls "$work/source/${wanted%%=*}"_*.orig.tar.* >/dev/null 2>&1 ||
-        { cat "$work/apt.log"; fail "the source $wanted could not be had"; }
+    folder=$work/toolchain/$wanted
+    mkdir -p "$folder"
+    source=${wanted%%=*}
+    upstream=${wanted#*=}
+    upstream=${upstream#*:}
+    upstream=${upstream%-*}
+    for asked in "$wanted" "$source/bookworm" "$source/trixie"; do
+        (cd "$folder" && apt_source source --download-only "$asked") >>"$work/apt.log" 2>&1 ||
+            true
+        tarball=$(ls "$folder/${source}_$upstream".orig.tar.* 2>/dev/null | grep -v '\.asc$') &&
+            break
+    done
+    [ -n "$tarball" ] || { cat "$work/apt.log"; fail "the source $wanted could not be had"; }
+    (
+        cd "$folder"
+        set -- --no-wildcards-match-slash --wildcards
+        case $wanted in
+        glibc=*)
+            tar -xJf "$tarball" "$@" '*/COPYING.LIB' '*/sysdeps/x86_64/start.S' \
+                '*/csu/init.c' '*/sysdeps/x86/abi-note.c' '*/sysdeps/x86_64/crti.S' \
+                '*/sysdeps/x86_64/crtn.S' '*/stdlib/atexit.c'
+            ;;
+        gcc-*)
+            # GCC's upstream tarball is inside Debian's.
+            tar -xzOf "$tarball" "$@" '*/gcc-*.tar.xz' |
+                tar -xJf - "$@" '*/COPYING' '*/COPYING3' '*/COPYING.RUNTIME' \
+                    '*/libiberty/cp-demangle.c'
+            ;;
+        mingw-w64=*)
+            tar -xjf "$tarball" "$@" '*/COPYING' '*/DISCLAIMER.PD' \
+                '*/COPYING.MinGW-w64-runtime/COPYING.MinGW-w64-runtime.txt' \
+                '*/mingw-w64-libraries/winpthreads/COPYING' '*/mingw-w64-crt' \
+                '*/mingw-w64-libraries/winpthreads/src'
+            ;;
+        esac
+    ) || fail "the source $wanted could not be unpacked"
 done <"$work/toolchain.txt"
-(
-    cd "$work/source"
-    set -- --no-wildcards-match-slash --wildcards
-    tar -xJf glibc_*.orig.tar.xz "$@" '*/COPYING.LIB' '*/sysdeps/x86_64/start.S' \
-        '*/csu/init.c' '*/sysdeps/x86/abi-note.c' '*/sysdeps/x86_64/crti.S' \
-        '*/sysdeps/x86_64/crtn.S' '*/stdlib/atexit.c'
-    # GCC's upstream tarball is inside Debian's.
-    tar -xzOf gcc-*.orig.tar.gz "$@" '*/gcc-*.tar.xz' |
-        tar -xJf - "$@" '*/COPYING' '*/COPYING3' '*/COPYING.RUNTIME' '*/libiberty/cp-demangle.c'
-    tar -xjf mingw-w64_*.orig.tar.bz2 "$@" \
-        '*/COPYING.MinGW-w64-runtime/COPYING.MinGW-w64-runtime.txt' \
-        '*/mingw-w64-libraries/winpthreads/COPYING'
-) || fail "the toolchain's sources could not be unpacked"
 set --
 for arch in x86_64 i686; do
     zip=$(basename "$dist"/vxstats-*-windows-$arch.zip)
-    set -- "$@" "$zip=$(ls "$work/$arch"/*/THIRD-PARTY-NOTICES.txt)"
+    notices_of_zip=$(ls "$work/$arch"/*/THIRD-PARTY-NOTICES.txt)
+    set -- "$@" "$zip=$notices_of_zip=$root/build/release-windows-$arch/vxstats.map"
 done
-set -- "$@" "$name=$notices"
+set -- "$@" "$name=$notices=$root/build/release-linux/vxstats.map"
 for deb in "$dist"/vxstats_*.deb; do
-    set -- "$@" "$(basename "$deb")="
+    release=$(basename "$deb" | sed 's/.*~deb\([0-9]*\)_.*/\1/')
+    set -- "$@" "$(basename "$deb")==$root/build/release-deb$release/vxstats.map"
 done
-"$root/tests/toolchain-notices.py" check "$bom" "$work/source" "$@" ||
+"$root/tests/toolchain-notices.py" check "$bom" "$work/toolchain" "$@" ||
     fail "the notices or the bill misstate what the toolchain's licences ask"
 echo "every file: the toolchain's code as its sources license it, in the bill and the notices"
 

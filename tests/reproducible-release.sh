@@ -4,11 +4,11 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Builds the release packages again, from a copy of the tree in another place and at another
-# time, and checks that every package and SHA256SUMS are the same bytes as those given (made by
-# scripts/package from this tree), that no shipped program carries a symbol table or debug
-# sections, and that the Windows programs have the header flags of a current program. Prints the
-# shipped sizes.
+# Builds the release packages again, from a copy of the tree in another place, at another time
+# and with a caller's environment full of build variables, and checks that every package and
+# SHA256SUMS are the same bytes as those given (made by scripts/package from this tree), that no
+# shipped program carries a symbol table or debug sections, and that the Windows programs have the
+# header flags of a current program. Prints the shipped sizes.
 # Usage: reproducible-release.sh DIST-FOLDER
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,9 +25,23 @@ mkdir -p "$elsewhere"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -cf -) |
     tar -xf - -C "$elsewhere"
 # The copy is no git checkout: it takes the commit's time as this tree's package command did, and
-# the Debian systems that built its Linux packages, however old they have grown since.
+# the Debian systems that built its Linux packages, however old they have grown since. It is
+# built from a caller's environment that would change every Windows program and zip were it let
+# in: a compiler launcher and compilers first on PATH that add options, flags for the compilers
+# and the linker, and zip's options. (CXXFLAGS=-DX would stop the build: a header names an X.)
+mkdir "$work/bin"
+printf '#!/bin/sh\nexec "$@" -fno-inline\n' >"$work/bin/launcher"
+for compiler in x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix; do
+    printf '#!/bin/sh\nexec %s "$@" -fno-inline\n' "$(command -v $compiler)" >"$work/bin/$compiler"
+done
+chmod 755 "$work"/bin/*
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)} \
-    VXSTATS_CHROOT_DAYS=100000 "$elsewhere/scripts/package" "$elsewhere/dist" >"$work/package.log" 2>&1 ||
+    VXSTATS_CHROOT_DAYS=100000 PATH="$work/bin:$PATH" \
+    CMAKE_CXX_COMPILER_LAUNCHER="$work/bin/launcher" \
+    CMAKE_C_COMPILER_LAUNCHER="$work/bin/launcher" \
+    CXXFLAGS=-fno-omit-frame-pointer CFLAGS=-fno-omit-frame-pointer CPPFLAGS=-DX \
+    LDFLAGS=-Wl,--build-id ZIPOPT=-0 \
+    "$elsewhere/scripts/package" "$elsewhere/dist" >"$work/package.log" 2>&1 ||
     { cat "$work/package.log"; fail "scripts/package in $elsewhere"; }
 diff "$dist/SHA256SUMS" "$elsewhere/dist/SHA256SUMS" ||
     fail "the two builds' packages differ (SHA256SUMS above)"
