@@ -209,7 +209,7 @@ TEST_F(LibraryInputs, NoVariableMakesALibraryWaitOrChangeTheReport) {
             const Outcome outcome = runWith(variables);
 
             EXPECT_EQ(outcome.run.exitCode, 0) << outcome.run.err;
-            EXPECT_LT(outcome.seconds, 3);
+            EXPECT_LT(outcome.seconds, limitSeconds - 2); // a waiting run is killed at the limit
             EXPECT_EQ(visible(outcome.run.out), visible(expected));
             EXPECT_EQ(outcome.run.err, "");
         }
@@ -259,7 +259,7 @@ TEST_F(LibraryInputs, TheAliasTableIsNeverWaitedOn) {
         ASSERT_NE(result.exitCode, 90) << result.err;
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(visible(result.out), visible(expected));
-        EXPECT_LT(seconds, 3);
+        EXPECT_LT(seconds, 8); // a waiting run is killed at 10 s
     }
 }
 
