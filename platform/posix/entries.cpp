@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 namespace standin {
@@ -25,12 +26,12 @@ bool sameEntry(const struct stat& one, const struct stat& other) {
 }
 
 // The folder a name lies in.
-std::string folderOf(const std::string& name) {
+std::string folderOf(std::string_view name) {
     const std::size_t slash = name.rfind('/');
-    if (slash == std::string::npos) {
+    if (slash == std::string_view::npos) {
         return ".";
     }
-    return slash == 0 ? "/" : name.substr(0, slash);
+    return slash == 0 ? "/" : std::string(name.substr(0, slash));
 }
 
 // Whether no account but the user and root can put another entry under a name in that folder: a
