@@ -56,7 +56,7 @@ void VXStatistics::operator delete(void* record) {
         return;
     }
     if (!isShared(record)) {
-        ::operator delete(record, sizeof(VXStatistics));
+        ::operator delete(record);
         return;
     }
     if (--useCount >= 1) {
