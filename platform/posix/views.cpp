@@ -45,12 +45,9 @@ std::vector<Registered>::iterator firstFrom(const void* address) {
 
 void registerView(const void* base, const View& view) {
     const std::lock_guard<std::mutex> hold(viewsLock);
-    const auto at = firstFrom(base);
-    if (at != views().end() && at->first == base) {
-        at->second = view;
-    } else {
-        views().insert(at, {base, view});
-    }
+    // The address is mapped until its view is unregistered (UnmapViewOfFile unregisters before it
+    // unmaps), so the system gives it to no other view meanwhile: no address is registered twice.
+    views().insert(firstFrom(base), {base, view});
     seam::recordHeld(base, true);
 }
 
