@@ -2,11 +2,16 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The least that vxstats' job needs, for the whole-process benchmark: map the statistics file,
-// make the same twelve locale calls and write, with stdio, the same bytes to standard output as
-// vxstats writes there for the record (its console line, the box's caption and the report), as
-// long as the locale's dates and times fit the 80-byte buffer. The record's layout and the
-// report's lines are the program's own headers; none of the report's code is linked.
+// The least program that does vxstats' job as vxstats is designed to do it, for the
+// whole-process benchmark: map the statistics file, make the same twelve locale calls, write the
+// report into a namespace-scope, default-constructed std::strstream (the stream the message box
+// shows), and write the console line and the box's caption and text through std::cout, so that
+// standard output gets the same bytes as from vxstats for the record, as long as the locale's
+// dates and times fit the 80-byte buffer. The streams are the design's, so the baseline pays for
+// them too; what it leaves out is vxstats' own work besides (finding the controller's object, the
+// version block, the checks). The record's layout and the report's lines are the program's own
+// headers; none of the report's code is linked. bench/whole-process builds it as the .debs build
+// vxstats: the same compiler, optimisation and hardening flags.
 #include "ReportLines.h"
 #include "VXStatistics.h"
 #include "win32.h"
@@ -17,12 +22,21 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
+
+// std::strstream lives in libstdc++'s deprecated headers, which warn on inclusion.
+#pragma push_macro("__DEPRECATED")
+#undef __DEPRECATED
+#include <strstream>
+#pragma pop_macro("__DEPRECATED")
 
 namespace {
 
-void stamp(const char* label, const SYSTEMTIME& time) {
+std::strstream report;
+
+void stamp(const SYSTEMTIME& time) {
     if (time.wDay == 0) {
-        std::printf("%sN/A\n", label);
+        report << "N/A";
         return;
     }
     char date[80];
@@ -37,14 +51,13 @@ void stamp(const char* label, const SYSTEMTIME& time) {
         std::snprintf(clock, sizeof clock, "%02u:%02u:%02u", unsigned{time.wHour},
                       unsigned{time.wMinute}, unsigned{time.wSecond});
     }
-    std::printf("%s%s  %s\n", label, date, clock);
+    report << date << "  " << clock;
 }
 
 // Each nonzero part with its unit, "0" for none.
-void duration(const char* label, std::uint64_t ms) {
-    std::printf("%s", label);
+void duration(std::uint64_t ms) {
     if (ms == 0) {
-        std::printf("0\n");
+        report << '0';
         return;
     }
     const struct {
@@ -59,14 +72,12 @@ void duration(const char* label, std::uint64_t ms) {
         const std::uint64_t count = ms / unit.length;
         ms %= unit.length;
         if (count != 0) {
-            std::printf("%llu%s", static_cast<unsigned long long>(count),
-                        count < 2 ? unit.singular : unit.plural);
+            report << count << (count < 2 ? unit.singular : unit.plural);
         }
     }
     if (ms != 0) {
-        std::printf("%llu ms", static_cast<unsigned long long>(ms));
+        report << ms << " ms";
     }
-    std::printf("\n");
 }
 
 } // namespace
@@ -80,25 +91,31 @@ int main() {
     if (view == MAP_FAILED) {
         return 1;
     }
-    std::printf("Using vexmoor_stat.dat log file.\nVexmoor Statistics Utility ver 1.01\n");
+    std::cout << "Using vexmoor_stat.dat log file.\n";
     for (const ReportLine& line : reportLines) {
+        if (&line != reportLines) {
+            report << '\n';
+        }
+        report << line.label;
         switch (line.kind) {
         case ReportLine::Text:
-            std::printf("%s\n", line.label);
             break;
         case ReportLine::Timestamp:
-            stamp(line.label, line.timestampIn(view));
+            stamp(line.timestampIn(view));
             break;
         case ReportLine::Milliseconds:
         case ReportLine::Seconds:
-            duration(line.label, line.millisecondsIn(view));
+            duration(line.millisecondsIn(view));
             break;
         case ReportLine::Count:
-            std::printf("%s%u\n", line.label, line.numberIn(view));
+            report << line.numberIn(view);
             break;
         }
     }
+    report << std::ends;
     munmap(view, sizeof(VXStatistics));
     close(file);
+    std::cout << "Vexmoor Statistics Utility ver 1.01\n" << report.str() << '\n';
+    report.freeze(false);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -20,7 +21,8 @@ void writeErrorLine(const char* step, DWORD code) {
         CharToOemA(text, text);
         std::cerr << text << std::flush; // the system's text ends in its own line break
     } else {
-        std::cerr << "Error " << static_cast<std::int32_t>(code) << std::endl;
+        std::cerr << "Error " << std::to_string(static_cast<std::int32_t>(code)) << '\n'
+                  << std::flush;
     }
 }
 

@@ -29,7 +29,7 @@ constexpr int snapshotAttempts = 8;
 // private record.
 void reportUnusable(DWORD code) {
     writeCannotOpenStatistics(code);
-    std::cout << "Using memory log only." << std::endl;
+    std::cout << "Using memory log only." << '\n' << std::flush;
 }
 
 } // namespace
@@ -42,7 +42,7 @@ void* VXStatistics::operator new(std::size_t /*size*/, SECURITY_ATTRIBUTES* secu
                                 sizeof(VXStatistics), FileMap::ReadWrite, securityAttributes);
     }
     if (void* view = sharedMap->view()) {
-        std::cout << "Using vexmoor_stat.dat log file." << std::endl;
+        std::cout << "Using vexmoor_stat.dat log file." << '\n' << std::flush;
         ++useCount;
         return view;
     }

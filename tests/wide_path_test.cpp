@@ -19,7 +19,19 @@ TEST(WidePathText, BytesComeBackAndLoneSurrogatesBecomeQuestionMarks) {
                                      std::string("\x80\xFF"), std::string("plain")}) {
         EXPECT_EQ(standin::pathBytesFromWide(standin::wideFromPathBytes(bytes).c_str()), bytes);
     }
-    EXPECT_EQ(standin::wideFromPathBytes("caf\xE9"), std::wstring(L"caf") + wchar_t(0xDCE9));
+    // A character for each character of UTF-8, however many bytes it takes, and one for each byte
+    // that is not UTF-8; nothing more.
+    const struct {
+        const char* bytes;
+        std::wstring wide;
+    } texts[] = {
+        {"caf\xE9", std::wstring(L"caf") + wchar_t(0xDCE9)},
+        {"caf\xC3\xA9", std::wstring(L"caf") + wchar_t(0xE9)},
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", std::wstring{wchar_t(0x20AC), wchar_t(0x1F600)}},
+    };
+    for (const auto& text : texts) {
+        EXPECT_EQ(standin::wideFromPathBytes(text.bytes), text.wide) << text.bytes;
+    }
     const struct {
         wchar_t codePoint;
         const char* bytes;

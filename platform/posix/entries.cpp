@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <string_view>
 #include <utility>
 
 namespace standin {
@@ -25,12 +25,12 @@ bool sameEntry(const struct stat& one, const struct stat& other) {
 }
 
 // The folder a name lies in.
-std::string folderOf(const std::string& name) {
+std::string folderOf(std::string_view name) {
     const std::size_t slash = name.rfind('/');
-    if (slash == std::string::npos) {
+    if (slash == std::string_view::npos) {
         return ".";
     }
-    return slash == 0 ? "/" : name.substr(0, slash);
+    return slash == 0 ? "/" : std::string(name.substr(0, slash));
 }
 
 // Whether no account but the user and root can put another entry under a name in that folder: a
@@ -70,6 +70,27 @@ int settle(int opened, int flags, const struct stat& looked) {
         return -1;
     }
     return opened;
+}
+
+// The overflow uid as /proc gives it (a decimal number and a line feed), or the kernel's default
+// where /proc cannot say. Read with plain calls: a file stream would have the C++ library's file
+// and stream functions bound at every start, for one number.
+uid_t kernelOverflowUid() {
+    constexpr uid_t kernelDefault = 65534;
+    const int descriptor = ::open("/proc/sys/kernel/overflowuid", O_RDONLY | O_CLOEXEC);
+    if (descriptor == -1) {
+        return kernelDefault;
+    }
+    char text[16];
+    const ssize_t got = ::read(descriptor, text, sizeof text);
+    ::close(descriptor);
+    unsigned long value = 0;
+    ssize_t digits = 0;
+    for (; digits < got && digits < 10 && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+        value = value * 10 + static_cast<unsigned long>(text[digits] - '0');
+    }
+    const bool number = digits > 0 && (digits == got || text[digits] == '\n');
+    return number ? static_cast<uid_t>(value) : kernelDefault;
 }
 
 } // namespace
@@ -173,12 +194,7 @@ int EntryLook::reopenByName(int flags) const {
 }
 
 bool isOverflowUid(uid_t owner) {
-    // The kernel's default, where /proc cannot say.
-    static const uid_t overflowUid = [] {
-        unsigned long value = 0;
-        const bool read = static_cast<bool>(std::ifstream("/proc/sys/kernel/overflowuid") >> value);
-        return read ? static_cast<uid_t>(value) : uid_t{65534};
-    }();
+    static const uid_t overflowUid = kernelOverflowUid();
     return owner == overflowUid;
 }
 

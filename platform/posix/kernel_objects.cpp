@@ -13,16 +13,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <vector>
 
 namespace standin {
 namespace {
 
+// The handles open now: a handful at most, so a list searched in turn (a tree would have the C++
+// library's tree functions bound at every start).
 std::mutex registryLock;
-std::set<KernelObject*>& registry() {
-    static std::set<KernelObject*> objects;
+std::vector<KernelObject*>& registry() {
+    static std::vector<KernelObject*> objects;
     return objects;
 }
 
@@ -31,7 +34,7 @@ std::set<KernelObject*>& registry() {
 HANDLE registerObject(const KernelObject& object) {
     auto owned = std::make_unique<KernelObject>(object);
     const std::lock_guard<std::mutex> hold(registryLock);
-    registry().insert(owned.get());
+    registry().push_back(owned.get());
     seam::recordHeld(owned.get(), true);
     return owned.release();
 }
@@ -39,7 +42,8 @@ HANDLE registerObject(const KernelObject& object) {
 KernelObject* findObject(HANDLE handle, KernelObject::Kind kind) {
     auto* object = static_cast<KernelObject*>(handle);
     const std::lock_guard<std::mutex> hold(registryLock);
-    if (registry().count(object) == 0 || object->kind != kind) {
+    if (std::find(registry().begin(), registry().end(), object) == registry().end() ||
+        object->kind != kind) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -50,9 +54,11 @@ bool closeObject(HANDLE handle) {
     auto* object = static_cast<KernelObject*>(handle);
     {
         const std::lock_guard<std::mutex> hold(registryLock);
-        if (registry().erase(object) == 0) {
+        const auto found = std::find(registry().begin(), registry().end(), object);
+        if (found == registry().end()) {
             return false;
         }
+        registry().erase(found);
     }
     seam::recordHeld(object, false);
     ::close(object->descriptor);

@@ -16,12 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,10 +133,11 @@ bool ownedByTheUser(int descriptor) {
 void sayPassedOver(const std::string& path, const std::pair<dev_t, ino_t>& entry,
                    const std::string& reason) {
     static std::mutex lock;
-    static std::set<std::pair<dev_t, ino_t>> said;
+    static std::vector<std::pair<dev_t, ino_t>> said;
     const std::lock_guard<std::mutex> hold(lock);
-    if (said.insert(entry).second) {
-        std::cerr << "Passing over " << path << ": " << reason << "." << std::endl;
+    if (std::find(said.begin(), said.end(), entry) == said.end()) {
+        said.push_back(entry);
+        std::cerr << "Passing over " << path << ": " << reason << ".\n" << std::flush;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -37,12 +38,12 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
         standin::wideFromPathBytes(std::string(path, static_cast<std::size_t>(length)));
     const auto pathLength = static_cast<DWORD>(wide.size());
     if (pathLength >= size) {
-        wide.copy(fileName, size - 1);
+        std::copy_n(wide.begin(), size - 1, fileName);
         fileName[size - 1] = L'\0';
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return size;
     }
-    wide.copy(fileName, pathLength);
+    std::copy_n(wide.begin(), pathLength, fileName);
     fileName[pathLength] = L'\0';
     return pathLength;
 }

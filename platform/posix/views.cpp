@@ -10,32 +10,51 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
-#include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace standin {
 namespace {
 
+// The mapped views in the order of their addresses: a handful at most, so a sorted list (a tree
+// would have the C++ library's tree functions bound at every start).
+using Registered = std::pair<const void*, View>;
 std::mutex viewsLock;
-std::map<const void*, View>& views() {
-    static std::map<const void*, View> registered;
+std::vector<Registered>& views() {
+    static std::vector<Registered> registered;
     return registered;
+}
+
+bool below(const void* address, const void* other) {
+    return std::less<const void*>()(address, other);
+}
+
+// The first view whose address is not below this one.
+std::vector<Registered>::iterator firstFrom(const void* address) {
+    return std::lower_bound(
+        views().begin(), views().end(), address,
+        [](const Registered& view, const void* other) { return below(view.first, other); });
 }
 
 } // namespace
 
 void registerView(const void* base, const View& view) {
     const std::lock_guard<std::mutex> hold(viewsLock);
-    views()[base] = view;
+    // The address is mapped until its view is unregistered (UnmapViewOfFile unregisters before it
+    // unmaps), so the system gives it to no other view meanwhile: no address is registered twice.
+    views().insert(firstFrom(base), {base, view});
     seam::recordHeld(base, true);
 }
 
 bool unregisterView(const void* base, View& view) {
     const std::lock_guard<std::mutex> hold(viewsLock);
-    const auto found = views().find(base);
-    if (found == views().end()) {
+    const auto found = firstFrom(base);
+    if (found == views().end() || found->first != base) {
         return false;
     }
     view = found->second;
@@ -48,7 +67,9 @@ bool unregisterView(const void* base, View& view) {
 // descriptor meanwhile.
 std::optional<std::size_t> readThroughBacking(const void* address, void* copy, std::size_t bytes) {
     const std::lock_guard<std::mutex> hold(viewsLock);
-    auto after = views().upper_bound(address);
+    const auto after = std::upper_bound(
+        views().begin(), views().end(), address,
+        [](const void* other, const Registered& view) { return below(other, view.first); });
     if (after == views().begin()) {
         return std::nullopt;
     }

@@ -25,7 +25,9 @@ static_assert(sizeof(wchar_t) == sizeof(UChar32), "wide texts are UTF-32 off Win
 std::wstring wideFromPathBytes(const std::string& bytes) {
     const auto* text = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const auto length = static_cast<int32_t>(bytes.size());
-    std::wstring wide;
+    // A byte gives at most one character: the text is made once, at its longest, and cut to size.
+    std::wstring wide(bytes.size(), L'\0');
+    std::size_t count = 0;
     for (int32_t at = 0; at < length;) {
         const int32_t start = at;
         UChar32 codePoint = 0;
@@ -34,8 +36,9 @@ std::wstring wideFromPathBytes(const std::string& bytes) {
             codePoint = escapeBase + text[start];
             at = start + 1;
         }
-        wide.push_back(static_cast<wchar_t>(codePoint));
+        wide[count++] = static_cast<wchar_t>(codePoint);
     }
+    wide.resize(count);
     return wide;
 }
 
@@ -44,6 +47,10 @@ std::string pathBytesFromWide(const wchar_t* text) {
     std::string bytes;
     for (const auto* at = reinterpret_cast<const UChar32*>(text); *at != 0; ++at) {
         const UChar32 codePoint = *at;
+        if (codePoint > 0 && codePoint < 0x80) { // nearly every character of a path
+            bytes.push_back(static_cast<char>(codePoint));
+            continue;
+        }
         if (isEscapedByte(codePoint)) {
             bytes.push_back(static_cast<char>(codePoint - escapeBase));
             continue;
