@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #ifndef _WIN32
@@ -20,6 +22,7 @@
 #include <locale.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -568,6 +571,32 @@ TEST(UserLocale, ReadsGlibcsAliasTableAsGlibcDoes) {
     };
     // endChild: the child must not run the test process's clean-up.
     EXPECT_EXIT(withTheTable(), ::testing::ExitedWithCode(0), "");
+}
+
+// An alias table that is no regular file (a FIFO without writer, here) is not read: the name reads
+// as one without alias, at once, and nothing of the table is left open.
+TEST(UserLocale, AnAliasTableThatIsNoRegularFileIsLeftUnread) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to put a FIFO in glibc's place";
+    }
+    const auto withAFifo = [] {
+        alarm(10); // a wait on the FIFO ends the child by a signal
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/usr/share/locale", "tmpfs", 0, nullptr) != 0 ||
+            mkfifo("/usr/share/locale/locale.alias", 0644) != 0) {
+            std::fprintf(stderr, "no FIFO in the table's place\n");
+            endChild(2);
+        }
+        const auto openDescriptors = [] {
+            return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                 std::filesystem::directory_iterator());
+        };
+        const auto before = openDescriptors();
+        const standin::LocaleMeaning meaning = standin::meaningOfLocaleName("german");
+        endChild(meaning.icuId.empty() && openDescriptors() == before ? 0 : 1);
+    };
+    EXPECT_EXIT(withAFifo(), ::testing::ExitedWithCode(0), "");
 }
 
 // A name without a set is shown in the set glibc gives that locale, where glibc has it, and in
