@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,15 +29,10 @@ constexpr int limitSeconds = 10;
 
 using Variables = std::vector<std::pair<std::string, std::string>>;
 
-struct Outcome {
-    ProgramRun run;
-    long long seconds = 0;
-};
-
 // Runs the program on the worked example in the current folder, with standard input an idle
 // pipe whose writer stays (so that /dev/stdin is one), killed after the limit. The variables
 // reach the program alone: the tools that start it run in the C locale.
-Outcome runWith(const Variables& variables) {
+ProgramRun runWith(const Variables& variables) {
     ProgramLaunch launch;
     launch.commandLine = {"/usr/bin/timeout",
                           "-s",
@@ -52,12 +46,7 @@ Outcome runWith(const Variables& variables) {
         launch.commandLine.push_back(name + "=" + value);
     }
     launch.directory = fs::current_path().string();
-    const auto started = std::chrono::steady_clock::now();
-    Outcome outcome{runProgram(launch)};
-    outcome.seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
-            .count();
-    return outcome;
+    return runProgram(launch);
 }
 
 class LibraryInputs : public ::testing::Test {
@@ -69,10 +58,10 @@ class LibraryInputs : public ::testing::Test {
 
     // The report of a run with these variables alone, whose premise is a report.
     static std::string cleanReport(const Variables& variables) {
-        const Outcome clean = runWith(variables);
-        EXPECT_EQ(clean.run.exitCode, 0) << clean.run.err;
-        EXPECT_EQ(clean.run.err, "");
-        return clean.run.out;
+        const ProgramRun clean = runWith(variables);
+        EXPECT_EQ(clean.exitCode, 0) << clean.err;
+        EXPECT_EQ(clean.err, "");
+        return clean.out;
     }
 
     ScopedWorkDirectory directory;
@@ -206,12 +195,12 @@ TEST_F(LibraryInputs, NoVariableMakesALibraryWaitOrChangeTheReport) {
                 variables.push_back(variable);
             }
 
-            const Outcome outcome = runWith(variables);
+            const ProgramRun outcome = runWith(variables);
 
-            EXPECT_EQ(outcome.run.exitCode, 0) << outcome.run.err;
+            EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
             EXPECT_LT(outcome.seconds, limitSeconds - 2); // a waiting run is killed at the limit
-            EXPECT_EQ(visible(outcome.run.out), visible(expected));
-            EXPECT_EQ(outcome.run.err, "");
+            EXPECT_EQ(visible(outcome.out), visible(expected));
+            EXPECT_EQ(outcome.err, "");
         }
     }
 }
@@ -248,18 +237,14 @@ TEST_F(LibraryInputs, TheAliasTableIsNeverWaitedOn) {
             program,
             fs::current_path().string()};
         launch.directory = fs::current_path().string();
-        const auto started = std::chrono::steady_clock::now();
 
         const ProgramRun result = runProgram(launch);
 
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::steady_clock::now() - started)
-                                 .count();
         // The premise (90): the table's name holds no regular file.
         ASSERT_NE(result.exitCode, 90) << result.err;
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(visible(result.out), visible(expected));
-        EXPECT_LT(seconds, 8); // a waiting run is killed at 10 s
+        EXPECT_LT(result.seconds, 8); // a waiting run is killed at 10 s
     }
 }
 
@@ -270,9 +255,9 @@ TEST_F(LibraryInputs, LongValuesChangeNothing) {
     for (const char* variable :
          {"TZ", "TZDIR", "LOCPATH", "GCONV_PATH", "ICU_DATA", "ICU_TIMEZONE_FILES_DIR"}) {
         SCOPED_TRACE(variable);
-        const Outcome outcome = runWith({{"LC_ALL", "C"}, {variable, longPath}});
-        EXPECT_EQ(outcome.run.exitCode, 0) << outcome.run.err;
-        EXPECT_EQ(visible(outcome.run.out), visible(expected));
+        const ProgramRun outcome = runWith({{"LC_ALL", "C"}, {variable, longPath}});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(visible(outcome.out), visible(expected));
     }
 }
 
@@ -288,9 +273,9 @@ TEST_F(LibraryInputs, TheTimesAreTheSameInEveryZone) {
          {"America/New_York", "Asia/Tokyo", "Asia/Kolkata", "Pacific/Auckland", "EST5", "JST-9",
           "<+0530>-5:30", "<-0930>9:30", "EST5EDT,M3.2.0,M11.1.0", "NZST-12NZDT,M9.5.0,M4.1.0/3"}) {
         SCOPED_TRACE(zone);
-        const Outcome outcome = runWith({{"LC_ALL", "C"}, {"TZ", zone}});
-        EXPECT_EQ(outcome.run.exitCode, 0) << outcome.run.err;
-        EXPECT_EQ(visible(outcome.run.out), visible(expected));
+        const ProgramRun outcome = runWith({{"LC_ALL", "C"}, {"TZ", zone}});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(visible(outcome.out), visible(expected));
     }
 }
 

@@ -26,7 +26,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #endif
 
@@ -449,11 +448,7 @@ TEST_F(PlantedObject, AFileSystemMountedOnTheNameIsPassedOver) {
             launch.commandLine.push_back(here.program);
             launch.directory = fs::current_path().string();
 
-            const auto started = std::chrono::steady_clock::now();
             const ProgramRun result = runProgram(launch);
-            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::steady_clock::now() - started)
-                                     .count();
 
             if (result.exitCode == 77) {
                 GTEST_SKIP() << result.err;
@@ -468,7 +463,7 @@ TEST_F(PlantedObject, AFileSystemMountedOnTheNameIsPassedOver) {
                 "Passing over /dev/shm/VXStatistics: another file system is mounted on it.\n");
             EXPECT_EQ(readFile(fileName), bytesOf(firstUpdate()));
             // A stalled daemon answers after 20 s: a run that asked it took that long.
-            EXPECT_LT(seconds, 10);
+            EXPECT_LT(result.seconds, 10);
         }
     }
 #endif

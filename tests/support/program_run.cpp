@@ -159,6 +159,7 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
                                      prepareStream(actions, 2, launch.err, errPath, errPipe));
     pid_t child = -1;
     std::fflush(nullptr);
+    const auto startTime = std::chrono::steady_clock::now();
     const bool started =
         prepared && posix_spawn(&child, program.c_str(), &actions, nullptr,
                                 pointersTo(arguments).data(), pointersTo(environment).data()) == 0;
@@ -170,6 +171,9 @@ ProgramRun runProgram(const ProgramLaunch& launch) {
     }
     ProgramRun run;
     run.exitCode = started ? waitFor(child) : 127;
+    run.seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                      std::chrono::steady_clock::now() - startTime)
+                      .count();
     run.out = launch.out == StreamTarget::File ? readFile(outPath) : "";
     run.err = launch.err == StreamTarget::File && !launch.oneFileForBoth ? readFile(errPath) : "";
     return run;

@@ -13,8 +13,9 @@
 
 struct ProgramRun {
     int exitCode = -1;
-    std::string out; // natively this includes the stand-in's message box
-    std::string err; // without wine's trace lines
+    std::string out;       // natively this includes the stand-in's message box
+    std::string err;       // without wine's trace lines
+    long long seconds = 0; // POSIX only: how long the run took, in whole seconds
     // Windows only: the box that appeared, read through its window, and its style from wine's
     // relay trace of MessageBoxA.
     bool boxShown = false;
