@@ -103,7 +103,7 @@ void writeTimestamp(std::ostream& out, const SYSTEMTIME& stamp) {
 void writeStatisticsReport(std::ostream& out, const VXStatistics& statistics) {
     for (const ReportLine& line : reportLines) {
         if (&line != std::begin(reportLines)) {
-            out << std::endl;
+            out << '\n';
         }
         out << line.label;
         switch (line.kind) {

@@ -20,7 +20,7 @@ void writeErrorLine(const char* step, DWORD code) {
         CharToOemA(text, text);
         std::cerr << text << std::flush; // the system's text ends in its own line break
     } else {
-        std::cerr << "Error " << static_cast<std::int32_t>(code) << std::endl;
+        std::cerr << "Error " << static_cast<std::int32_t>(code) << '\n';
     }
 }
 

@@ -136,7 +136,7 @@ void sayPassedOver(const std::string& path, const std::pair<dev_t, ino_t>& entry
     static std::set<std::pair<dev_t, ino_t>> said;
     const std::lock_guard<std::mutex> hold(lock);
     if (said.insert(entry).second) {
-        std::cerr << "Passing over " << path << ": " << reason << "." << std::endl;
+        std::cerr << "Passing over " << path << ": " << reason << ".\n";
     }
 }
 
