@@ -67,6 +67,9 @@ setpriv --pdeathsig KILL unshare --mount --propagation private --pid --fork --ki
     set -eu
     system=$1
     shift
+    # The root a mount point, as on a machine: unshare --mount changes the propagation of the
+    # root, and the test command and the Debian systems it enters take namespaces of their own.
+    mount --bind "$system" "$system"
     mount -t proc proc "$system/proc"
     mount --rbind /dev "$system/dev"
     mount -t tmpfs -o mode=1777 tmpfs "$system/dev/shm"
