@@ -25,7 +25,7 @@ if [ "${1:-}" = --keep ]; then
     keep=$2
     shift 2
 fi
-[ $# -ge 1 ] && [ $# -le 2 ] || usage
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then usage; fi
 release=$1
 shift
 case $release in bookworm | trixie) ;; *) usage ;; esac
@@ -34,7 +34,6 @@ case ${1:-} in "" | --native | --no-release) ;; *) usage ;; esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 started=$(date +%s)
 
-tarball=$("$root/scripts/debian-chroot" image "$release" plain)
 # A file in the system's root marks a folder this script made, the only kind it removes.
 marker=.vxstats-fresh-system
 inside=""
@@ -52,6 +51,7 @@ fi
 # A shell runs no EXIT trap when a signal ends it: these exit, so that it runs.
 trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 if [ ! -f "$system/$marker" ]; then
+    tarball=$("$root/scripts/debian-chroot" image "$release" plain)
     echo "in-fresh-debian: unpacking a fresh $release system into $system"
     mkdir -p "$system"
     tar -C "$system" -xf "$tarball"
