@@ -7,6 +7,7 @@
 #include "StatisticsReport.h"
 #include "record_fields.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,18 +49,14 @@ std::uint64_t durationValue(const std::string& text) {
         }
         check(digits > at && text[at] != '0', "a duration part is a number without leading zero");
         const std::uint64_t count = std::stoull(text.substr(at, digits - at));
-        bool matched = false;
-        for (const auto& unit : units) {
-            if (text.compare(digits, std::strlen(unit.unit), unit.unit) == 0) {
-                check(unit.number == Either || (unit.number == Plural) == (count >= 2),
-                      "singular exactly for 1");
-                total += count * unit.milliseconds;
-                at = digits + std::strlen(unit.unit);
-                matched = true;
-                break;
-            }
-        }
-        check(matched, "a duration part has a unit");
+        const auto* unit = std::find_if(std::begin(units), std::end(units), [&](const auto& each) {
+            return text.compare(digits, std::strlen(each.unit), each.unit) == 0;
+        });
+        check(unit != std::end(units), "a duration part has a unit");
+        check(unit->number == Either || (unit->number == Plural) == (count >= 2),
+              "singular exactly for 1");
+        total += count * unit->milliseconds;
+        at = digits + std::strlen(unit->unit);
     }
     return total;
 }

@@ -66,8 +66,6 @@ inline constexpr ReportLine reportLines[] = {
 // A row written short would have no label; the report would stream a null pointer.
 constexpr bool everyLineHasALabel() {
     for (const ReportLine& line : reportLines) {
-        // std::any_of is constexpr only from C++20.
-        // cppcheck-suppress useStlAlgorithm
         if (line.label == nullptr) {
             return false;
         }

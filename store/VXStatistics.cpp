@@ -26,14 +26,17 @@ constexpr char statisticsMappingName[] = "VXStatistics";
 constexpr int snapshotAttempts = 8;
 
 // What the user is told when no usable record can be had: the reason (ErrorLine.cpp), then the
-// private record.
+// private record. Each line to standard output is flushed at once, so that it is out while the box
+// that follows waits for the user.
 void reportUnusable(DWORD code) {
     writeCannotOpenStatistics(code);
-    std::cout << "Using memory log only." << '\n' << std::flush;
+    std::cout << "Using memory log only.\n" << std::flush;
 }
 
 } // namespace
 
+// The attributes go on to CreateFileMappingA, which takes them as they are, not const.
+// cppcheck-suppress constParameterPointer
 void* VXStatistics::operator new(std::size_t /*size*/, SECURITY_ATTRIBUTES* securityAttributes) {
     // A failed mapping is kept too, so later requests repeat its report without retrying.
     if (sharedMap == nullptr) {
@@ -42,7 +45,7 @@ void* VXStatistics::operator new(std::size_t /*size*/, SECURITY_ATTRIBUTES* secu
                                 sizeof(VXStatistics), FileMap::ReadWrite, securityAttributes);
     }
     if (void* view = sharedMap->view()) {
-        std::cout << "Using vexmoor_stat.dat log file." << '\n' << std::flush;
+        std::cout << "Using vexmoor_stat.dat log file.\n" << std::flush;
         ++useCount;
         return view;
     }

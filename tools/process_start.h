@@ -14,6 +14,8 @@
 // Wine has, rarely and under load, failed a start with ERROR_INTERNAL_ERROR: the new process
 // ended silently before its start was complete, before any of the program's own code ran. Such a
 // start is tried twice more; a program that cannot start fails every try, with the last error.
+// CreateProcessA may write into the command line it is given.
+// cppcheck-suppress constParameterReference
 inline BOOL startProcess(std::string& commandLine, BOOL inheritHandles, const char* directory,
                          STARTUPINFOA& startup, PROCESS_INFORMATION& process) {
     for (int attempt = 1;; ++attempt) {

@@ -28,6 +28,8 @@ int MessageBoxA(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT type) {
     if (seam::injectedFailure(seam::Call::MessageBoxA)) {
         return seam::failedResult<seam::Call::MessageBoxA>();
     }
+    // Always false in the program, which has no test seam; the seam's tests catch boxes.
+    // cppcheck-suppress knownConditionTrueFalse
     if (caught) {
         return IDOK;
     }

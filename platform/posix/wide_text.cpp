@@ -31,6 +31,8 @@ std::wstring wideFromPathBytes(const std::string& bytes) {
     for (int32_t at = 0; at < length;) {
         const int32_t start = at;
         UChar32 codePoint = 0;
+        // ICU's macro steps `at` inside its own conditions, as it is written to.
+        // NOLINTNEXTLINE(bugprone-inc-dec-in-conditions)
         U8_NEXT(text, at, length, codePoint);
         if (codePoint < 0) {
             codePoint = escapeBase + text[start];
