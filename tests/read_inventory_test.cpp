@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -226,12 +225,12 @@ TEST_F(ReadInventory, EverythingARunReadsIsListed) {
         const ProgramRun loggedRun = runProgram(logged);
         ASSERT_EQ(loggedRun.exitCode, result.exitCode) << loggedRun.err;
         const std::string names = readFile(log);
-        // The premise: the logger was loaded.
-        ASSERT_EQ(names.rfind("#loaded\n", 0), 0U) << names;
-        std::istringstream asked(names.substr(std::strlen("#loaded\n")));
+        // The premise: the logger was loaded (a library's initialiser may ask before it says so).
+        ASSERT_NE(names.find("#loaded\n"), std::string::npos) << names;
+        std::istringstream asked(names);
         std::string name;
         while (std::getline(asked, name)) {
-            EXPECT_TRUE(matchesAny(inventory.variables, name))
+            EXPECT_TRUE(name == "#loaded" || matchesAny(inventory.variables, name))
                 << name << " is read, and the inventory does not list it";
         }
     }

@@ -4,8 +4,8 @@
 
 // Loaded with LD_PRELOAD into a dynamically linked program, notes the name of every variable the
 // program or a library asks getenv or secure_getenv for, one a line, in the file that
-// VX_GETENV_LOG names, after a first line "#loaded". glibc's own reads inside itself (the
-// loader's, say) do not pass here.
+// VX_GETENV_LOG names, and a line "#loaded" when its own initialiser runs. glibc's own reads
+// inside itself (the loader's, say) do not pass here.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,7 +23,7 @@ Lookup next(const char* symbol) {
 
 void note(const char* name);
 
-// The first line, "#loaded", shows that the logger reached the program, which may ask for nothing.
+// The line "#loaded" shows that the logger reached the program, which may ask for nothing.
 [[gnu::constructor]] void noteLoaded() {
     note("#loaded");
 }
