@@ -38,9 +38,10 @@ try() {
 }
 
 # The one case that takes the version block out of a copy of the program does so with objcopy;
-# the read inventory's traces its runs with strace.
+# the read inventory's traces its runs with strace; the library inputs' mounts in a namespace.
 install binutils
 install strace
+install mount
 ! ls /usr/lib/*/libicu* >/dev/null 2>&1 || fail "ICU is installed"
 mkdir /tmp/unpacked
 tar -xzf "$2" -C /tmp/unpacked
